@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The whole test suite: sets up, then builds and runs every test twice, once normally and
+# once under AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer
+# report fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+
+# Without a sound card the mixer falls back to silence; tests that need to hear the mixer
+# choose SDL's disk driver themselves.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:suppressions=$root/tests/lsan.supp:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "== build $dir"
+  "$root/scripts/build.sh" "$dir" "$@"
+  echo "== test $dir"
+  (cd "$root/$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=OFF
+echo "== all tests passed"

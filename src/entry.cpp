@@ -1,0 +1,241 @@
+// Process entry and the frame loop: start-up in its fixed order, one frame per 16 ms at most,
+// any OpenGL error ending the process, and an orderly shutdown.
+#include "entry.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform.h"
+#include "system.h"
+#include "window.h"
+
+bool mRunning = true;
+char* mFilesDirOverride = nullptr;
+char* mServerAddressOverride = nullptr;
+
+namespace
+{
+System* sSystem = nullptr;
+Window* sWindow = nullptr;
+
+int sLimiterEnabled = 1;
+uint32_t sFrameStart = 0;
+uint32_t sFrameStop = 0;
+const uint32_t kTargetFrameMs = 16;
+
+char* CopyString(const char* text)
+{
+    size_t length = strlen(text) + 1;
+    char* copy = static_cast<char*>(malloc(length));
+    memcpy(copy, text, length);
+    return copy;
+}
+
+// Only async-signal-safe calls: write and abort.
+void WriteText(const char* text)
+{
+    ssize_t ignored = write(STDERR_FILENO, text, strlen(text));
+    (void)ignored;
+}
+
+void FpeHandler(int signal, siginfo_t* info, void*)
+{
+    char line[64];
+    // Formats the number by hand: snprintf is not async-signal-safe.
+    const char prefix[] = "Signal: ";
+    size_t n = 0;
+    memcpy(line, prefix, sizeof(prefix) - 1);
+    n = sizeof(prefix) - 1;
+    char digits[12];
+    int d = 0;
+    unsigned value = signal < 0 ? 0u : static_cast<unsigned>(signal);
+    do
+    {
+        digits[d++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && d < 11);
+    while (d > 0)
+        line[n++] = digits[--d];
+    const char suffix[] = " caught, aborting!\n";
+    memcpy(line + n, suffix, sizeof(suffix));
+    WriteText(line);
+    WriteText(entry_FpeReason(info != nullptr ? info->si_code : 0));
+    abort();
+}
+
+void StartSdl()
+{
+    const SDL_version* linked = SDL_Linked_Version();
+    if (linked->major != 1 || linked->minor != 2 || linked->patch != 15)
+    {
+        printf("Compiled with SDL version: %d.%d.%d\n", 1, 2, 15);
+        printf("Running with SDL version: %d.%d.%d\n", linked->major, linked->minor,
+               linked->patch);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+    {
+        fprintf(stderr, "Failed to initialize SDL: %s\n", SDL_GetError());
+        exit(1);
+    }
+}
+
+void CheckGlErrorAndSwap()
+{
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+    {
+        SDL_GL_SwapBuffers();
+        return;
+    }
+    fprintf(stderr, "OpenGL error: %s\n", entry_GlErrorName(error));
+    exit(1);
+}
+} // namespace
+
+const char* entry_FpeReason(int code)
+{
+    switch (code)
+    {
+    case FPE_INTDIV: return "Integer divide by zero\n";
+    case FPE_INTOVF: return "Integer overflow\n";
+    case FPE_FLTDIV: return "Floating-point divide by zero\n";
+    case FPE_FLTOVF: return "Floating-point overflow\n";
+    case FPE_FLTUND: return "Floating point underflow\n";
+    case FPE_FLTRES: return "Floating-point inexact result\n";
+    case FPE_FLTINV: return "Invalid floatin-point operation\n";
+    case FPE_FLTSUB: return "Subscript out of range\n";
+    default: return "Unknown type of floating point exception\n";
+    }
+}
+
+void entry_InstallSignalHandler()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_sigaction = FpeHandler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+}
+
+const char* entry_GlErrorName(unsigned int error)
+{
+    switch (error)
+    {
+    case 0x500: return "GL_INVALID_ENUM";
+    case 0x501: return "GL_INVALID_VALUE";
+    case 0x502: return "GL_INVALID_OPERATION";
+    case 0x503: return "GL_STACK_OVERFLOW";
+    case 0x504: return "GL_STACK_UNDERFLOW";
+    case 0x505: return "GL_OUT_OF_MEMORY";
+    default: return "Unknown";
+    }
+}
+
+void entry_ParseCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+    {
+        if (strcmp(argv[i], "-c") == 0 && i + 1 < argc)
+        {
+            struct stat info;
+            if (stat(argv[i + 1], &info) != 0)
+            {
+                Platform::LogError("Supplied config directory does not exist.");
+                exit(1);
+            }
+            free(mFilesDirOverride);
+            mFilesDirOverride = CopyString(argv[i + 1]);
+            i++;
+        }
+        else if (strcmp(argv[i], "-s") == 0)
+        {
+            if (i + 1 < argc)
+            {
+                free(mServerAddressOverride);
+                mServerAddressOverride = CopyString(argv[i + 1]);
+            }
+            i++;
+        }
+    }
+}
+
+void frameratelimiter_start()
+{
+    const char* sync = getenv("__GL_SYNC_TO_VBLANK");
+    if (sync != nullptr && strcmp(sync, "0") != 0)
+        sLimiterEnabled = 0;
+    sFrameStart = SDL_GetTicks();
+}
+
+void frameratelimiter_stop()
+{
+    sFrameStop = SDL_GetTicks();
+}
+
+uint32_t frameratelimiter_delay_for(uint32_t start, uint32_t stop)
+{
+    uint32_t elapsed = stop - start; // unsigned: correct across the counter's wrap
+    if (elapsed <= kTargetFrameMs - 1)
+        return kTargetFrameMs - elapsed;
+    return 0;
+}
+
+bool frameratelimiter_enabled()
+{
+    return sLimiterEnabled != 0;
+}
+
+void frameratelimiter_limit_rate()
+{
+    if (!sLimiterEnabled)
+        return;
+    uint32_t delay = frameratelimiter_delay_for(sFrameStart, sFrameStop);
+    if (delay > 0)
+        SDL_Delay(delay);
+}
+
+int vk_main(int argc, char** argv)
+{
+    entry_ParseCommandLine(argc, argv);
+    entry_InstallSignalHandler();
+    StartSdl();
+
+    sSystem = new System();
+    sWindow = new Window("Vaultkeep", Size::Make(1280, 768), false);
+    sWindow->Initialize();
+    Size size = sWindow->GetSize();
+    sSystem->SurfaceCreated();
+    sSystem->SurfaceChanged(size.width, size.height);
+    sSystem->ChangeState(sSystem->mIntroState);
+
+    while (mRunning)
+    {
+        frameratelimiter_start();
+        window_PumpEvents(sSystem, sWindow);
+        glEnable(GL_MULTISAMPLE);
+        sSystem->Update();
+        sSystem->DrawFrame();
+        glDisable(GL_MULTISAMPLE);
+        CheckGlErrorAndSwap();
+        frameratelimiter_stop();
+        frameratelimiter_limit_rate();
+    }
+
+    delete sWindow;
+    sWindow = nullptr;
+    delete sSystem;
+    sSystem = nullptr;
+    SDL_Quit();
+    free(mFilesDirOverride);
+    mFilesDirOverride = nullptr;
+    free(mServerAddressOverride);
+    mServerAddressOverride = nullptr;
+    return 0;
+}

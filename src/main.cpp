@@ -1,0 +1,7 @@
+// The program's entry point.
+#include "entry.h"
+
+int main(int argc, char** argv)
+{
+    return vk_main(argc, argv);
+}

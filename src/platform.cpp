@@ -1,0 +1,207 @@
+// Operating-system services: logging, assertion reports, clock, configuration folder,
+// resource lookup, key translation and key repeat.
+#include "platform.h"
+
+#include <SDL.h>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "linuxsound.h"
+
+namespace
+{
+void VLog(FILE* stream, const char* format, va_list args)
+{
+    vfprintf(stream, format, args);
+    fputc('\n', stream);
+}
+
+char* CopyString(const char* text)
+{
+    size_t length = strlen(text) + 1;
+    char* copy = static_cast<char*>(malloc(length));
+    memcpy(copy, text, length);
+    return copy;
+}
+
+// Makes sure the folder exists; false when it had to be made and could not be.
+bool EnsureFolder(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) == 0)
+        return true;
+    Platform::LogInfo("Directory '%s' does not exist, creating it now.", path);
+    if (mkdir(path, 0777) != 0)
+    {
+        Platform::LogError("Failed to create '%s'.", path);
+        return false;
+    }
+    return true;
+}
+
+std::string JoinPath(const char* folder, const char* name)
+{
+    std::string path(folder);
+    path += "/";
+    path += name;
+    return path;
+}
+} // namespace
+
+namespace Platform
+{
+void LogInfo(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VLog(stdout, format, args);
+    va_end(args);
+}
+
+void LogError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VLog(stderr, format, args);
+    va_end(args);
+}
+
+void ReportFailure(const char* expression, const char* file, int line, const char* function)
+{
+    LogError("\nAssertion '%s' failed at %s:%d in %s", expression, file, line, function);
+    Quit();
+    abort();
+}
+
+void Quit()
+{
+    mRunning = false;
+}
+
+double GetSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+Vector GetSize()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info == nullptr)
+        return Vector(0, 0);
+    return Vector(static_cast<float>(info->current_w), static_cast<float>(info->current_h));
+}
+
+char* GetFilesDir()
+{
+    if (mFilesDirOverride != nullptr)
+        return CopyString(mFilesDirOverride);
+
+    long limit = pathconf(".", _PC_PATH_MAX);
+    size_t size = limit < 0 ? 8192 : static_cast<size_t>(limit);
+
+    const char* home = getenv("HOME");
+    if (home == nullptr)
+    {
+        LogInfo("Enviroment variable HOME not set!");
+        return CopyString(".");
+    }
+
+    char* path = static_cast<char*>(malloc(size));
+    snprintf(path, size, "%s/.config", home);
+    if (!EnsureFolder(path))
+    {
+        free(path);
+        return CopyString(".");
+    }
+    snprintf(path, size, "%s/.config/quillmoss", home);
+    if (!EnsureFolder(path))
+    {
+        free(path);
+        return CopyString(".");
+    }
+    return path;
+}
+
+FILE* OpenFileForWriting(const char* name)
+{
+    char* folder = GetFilesDir();
+    std::string path = JoinPath(folder, name);
+    free(folder);
+    return fopen(path.c_str(), "wb");
+}
+
+FILE* OpenResource(const char* name)
+{
+    char* folder = GetFilesDir();
+    std::string path = JoinPath(folder, name);
+    free(folder);
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file != nullptr)
+        return file;
+    return fopen((std::string("assets/") + name).c_str(), "rb");
+}
+
+std::string GetServerAddress()
+{
+    if (mServerAddressOverride != nullptr)
+        return mServerAddressOverride;
+    return "localhost";
+}
+
+int TranslateKey(int sdlKey)
+{
+    switch (sdlKey)
+    {
+    case SDLK_ESCAPE: return KeyEscape;
+    case SDLK_RETURN: return KeyReturn;
+    case SDLK_TAB: return KeyTab;
+    case SDLK_LEFT: return KeyLeft;
+    case SDLK_RIGHT: return KeyRight;
+    case SDLK_UP: return KeyUp;
+    case SDLK_DOWN: return KeyDown;
+    case SDLK_SPACE: return KeySpace;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return KeyShift;
+    case SDLK_END: return KeyEnd;
+    case SDLK_DELETE: return KeyDelete;
+    case SDLK_HOME: return KeyHome;
+    case SDLK_BACKSPACE: return KeyBackspace;
+    case SDLK_PERIOD: return KeyPeriod;
+    case SDLK_MINUS: return KeyMinus;
+    case SDLK_PLUS: return KeyPlus;
+    default: break;
+    }
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
+        return KeyA + (sdlKey - SDLK_a);
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9)
+        return Key0 + (sdlKey - SDLK_0);
+    return KeyNone;
+}
+
+void ShowKeyboard()
+{
+    SDL_EnableKeyRepeat(500, 30);
+}
+
+void HideKeyboard()
+{
+    SDL_EnableKeyRepeat(0, 0);
+}
+
+void ShowAdvertisement() {}
+
+void HideAdvertisement() {}
+
+void ShareMessage(std::string, std::string) {}
+
+SoundSystem* CreateSoundSystem()
+{
+    return new LinuxSoundSystem();
+}
+} // namespace Platform

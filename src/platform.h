@@ -1,0 +1,82 @@
+// Operating-system services of the engine: logging, assertion reports, the clock, the
+// configuration folder, resource files, key codes and key repeat.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "mathtypes.h"
+
+class SoundSystem;
+
+// Loop condition of the main loop; cleared by the window's close request and by Platform::Quit.
+extern bool mRunning;
+// Configuration folder given with "-c", heap string or null; owned by the entry module.
+extern char* mFilesDirOverride;
+// Server address given with "-s", heap string or null; owned by the entry module.
+extern char* mServerAddressOverride;
+
+namespace Platform
+{
+// Program key codes produced by TranslateKey.
+enum KeyCode
+{
+    KeyNone = 0,
+    KeyEscape = 1,
+    KeyReturn = 2,
+    KeyTab = 3,
+    KeyLeft = 4,
+    KeyRight = 5,
+    KeyUp = 6,
+    KeyDown = 7,
+    KeySpace = 8,
+    KeyShift = 9,
+    KeyEnd = 10,
+    KeyDelete = 11,
+    KeyHome = 12,
+    KeyBackspace = 13,
+    KeyPeriod = 14,
+    KeyMinus = 15,
+    KeyPlus = 16,
+    KeyA = 17, // a to z are 17 to 42
+    KeyZ = 42,
+    KeyCapitalA = 43, // A to Z are 43 to 68; this platform never produces them
+    KeyCapitalZ = 68,
+    Key0 = 69, // digits 0 to 9 are 69 to 78
+    Key9 = 78,
+};
+
+// printf-style line (a newline is added) to standard output; not flushed.
+void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style line to standard error.
+void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The engine's assertion report: logs, requests quit and aborts.
+[[noreturn]] void ReportFailure(const char* expression, const char* file, int line,
+                                const char* function);
+// Requests the end of the main loop after the current frame.
+void Quit();
+// Monotonic clock in seconds; the only clock used for time steps.
+double GetSeconds();
+// Size of the current video mode in pixels.
+Vector GetSize();
+// The per-user configuration folder, created on demand; heap string, the caller frees it.
+char* GetFilesDir();
+// Opens a file in the configuration folder for writing ("wb"), or null.
+FILE* OpenFileForWriting(const char* name);
+// Opens a data file for reading: the configuration folder first, then "assets/"; or null.
+FILE* OpenResource(const char* name);
+// The "-s" address, else the built-in default host name.
+std::string GetServerAddress();
+// The program key code of an SDL 1.2 key symbol.
+int TranslateKey(int sdlKey);
+// Key repeat on (500 ms, then every 30 ms); used by the widget edit box.
+void ShowKeyboard();
+// Key repeat off.
+void HideKeyboard();
+// Platform hooks that do nothing on the desktop.
+void ShowAdvertisement();
+void HideAdvertisement();
+void ShareMessage(std::string subject, std::string text);
+// A new SDL_mixer sound system; the resource manager owns and deletes it.
+SoundSystem* CreateSoundSystem();
+} // namespace Platform

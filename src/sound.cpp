@@ -1,0 +1,5 @@
+// PLACEHOLDER until the sample cache is written.
+#include "sound.h"
+
+SoundSystem::SoundSystem() {}
+SoundSystem::~SoundSystem() {}

@@ -1,0 +1,181 @@
+// The application core: input queues, delivery to the current state, deferred state switches.
+#include "system.h"
+
+#include <GL/gl.h>
+
+#include "glstate.h"
+#include "gprogram.h"
+#include "options.h"
+#include "platform.h"
+#include "pointer.h"
+#include "screens.h"
+#include "sound.h"
+#include "vkassert.h"
+
+System::System()
+    : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
+      mIntroState(nullptr), mModifiers(0), mPointers(), mLastTime(0.0), mCurrentState(nullptr),
+      mNextState(nullptr)
+{
+    Options.Load();
+    Properties* sound = Options.GetSection("Sound");
+    mResources.mSoundSystem->SetSampleVolume(sound->GetInt("SampleVolume", 75));
+    mResources.mSoundSystem->SetMusicVolume(sound->GetInt("MusicVolume", 75));
+}
+
+System::~System()
+{
+    if (mCurrentState != nullptr)
+        mCurrentState->LeaveState();
+    delete mGameState;
+    mGameState = nullptr;
+    delete mIntroState;
+    mIntroState = nullptr;
+    for (auto& entry : mPointers)
+    {
+        entry.second->isDown = false;
+        delete entry.second;
+    }
+    mPointers.clear();
+}
+
+void System::SurfaceCreated()
+{
+    // The level state comes first: its constructor loads the textures and starts the music.
+    if (mGameState == nullptr)
+        mGameState = CreateLevelScreen(this);
+    if (mIntroState == nullptr)
+        mIntroState = CreateTitleScreen(this);
+    if (mCurrentState == nullptr)
+        gl_LoadShaders();
+    else
+        mResources.Reload();
+}
+
+void System::SurfaceChanged(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    Matrix::loadIdentity(gl_projection);
+    Matrix::ortho(gl_projection, 0, static_cast<float>(width), static_cast<float>(height), 0, -1,
+                  1);
+    Matrix::loadIdentity(gl_modelview);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void System::Update()
+{
+    double now = Platform::GetSeconds();
+    double step = now - mLastTime;
+    mLastTime = now;
+
+    mResources.mSoundSystem->Update();
+    HandleEvents();
+    mCurrentState->Update(static_cast<float>(step));
+
+    if (mNextState != nullptr)
+    {
+        TextureCacheLock lock;
+        mCurrentState->LeaveState();
+        mPreviousState = mCurrentState;
+        mCurrentState = mNextState;
+        mCurrentState->EnterState();
+        mCurrentState->Update(static_cast<float>(step));
+        mNextState = nullptr;
+    }
+}
+
+void System::DrawFrame()
+{
+    VK_ASSERT(mCurrentState != NULL);
+    glClear(GL_COLOR_BUFFER_BIT);
+    mCurrentState->Draw();
+}
+
+void System::HandleEvents()
+{
+    VK_ASSERT(mCurrentState != NULL);
+    while (!mTouchEvents.empty())
+    {
+        touch_event event = mTouchEvents.front();
+        mTouchEvents.pop();
+
+        Pointer*& slot = mPointers[event.id];
+        if (slot == nullptr)
+            slot = new Pointer();
+        Pointer* pointer = slot;
+        pointer->position = Vector(static_cast<float>(event.x), static_cast<float>(event.y));
+        if (event.type == 1)
+        {
+            pointer->isDown = true;
+            mCurrentState->PointerDown(pointer);
+        }
+        else if (event.type == 2)
+        {
+            pointer->isDown = false;
+            mCurrentState->PointerUp(pointer);
+            mPointers.erase(event.id);
+            delete pointer;
+        }
+        else
+        {
+            mCurrentState->PointerMoved(pointer);
+        }
+    }
+    while (!mKeyEvents.empty())
+    {
+        key_event event = mKeyEvents.front();
+        mKeyEvents.pop();
+        if (event.down)
+        {
+            if (event.key == Platform::KeyShift)
+                mModifiers |= 1u;
+            mCurrentState->KeyDown(mModifiers, event.key);
+        }
+        else
+        {
+            if (event.key == Platform::KeyShift)
+                mModifiers &= ~1u;
+            mCurrentState->KeyUp(mModifiers, event.key);
+        }
+    }
+}
+
+void System::TouchEvent(int id, int type, int x, int y)
+{
+    mTouchEvents.push(touch_event{id, type, x, y, Platform::GetSeconds()});
+}
+
+void System::KeyDown(int key)
+{
+    mKeyEvents.push(key_event{1, key});
+}
+
+void System::KeyUp(int key)
+{
+    mKeyEvents.push(key_event{0, key});
+}
+
+void System::ChangeState(State* state)
+{
+    if (mCurrentState == nullptr)
+    {
+        mCurrentState = state;
+        mCurrentState->EnterState();
+        return;
+    }
+    VK_ASSERT(mNextState == NULL);
+    mNextState = state;
+}
+
+std::string System::GetUserIdToken()
+{
+    return Options.GetSection("User")->GetString("IdToken", "");
+}
+
+std::string System::GetUserId()
+{
+    return GetUserIdToken().substr(0, 32);
+}

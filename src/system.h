@@ -1,0 +1,73 @@
+// The application core: owns the resource manager, the two game states, the input queues and
+// the live pointers, and drives the current state once per frame.
+#pragma once
+
+#include <map>
+#include <queue>
+#include <string>
+
+#include "resources.h"
+#include "state.h"
+
+class Pointer;
+
+// One queued pointer event.
+struct touch_event
+{
+    int id;      // the mouse is always 0
+    int type;    // 1 down, 2 up, anything else a move
+    int x;       // window pixel column
+    int y;       // window pixel row
+    double time; // clock when queued; nothing reads it
+};
+
+// One queued key event.
+struct key_event
+{
+    int down; // 1 press, 0 release
+    int key;  // program key code; 0 is an unmapped key and is still delivered
+};
+
+class System
+{
+public:
+    // Builds the resource manager (and the sound system), reads the options file and applies
+    // the two volumes; called once by main before any window exists.
+    System();
+    ~System();
+
+    Resources* GetResources() { return &mResources; }
+    State* GetState() { return mCurrentState; }
+
+    // Called once the window and GL context exist: builds the two states and the programs.
+    void SurfaceCreated();
+    // Viewport, pixel projection and premultiplied blending for a surface size.
+    void SurfaceChanged(int width, int height);
+    // Delivers the queued input, advances the current state, performs a pending switch.
+    void Update();
+    void DrawFrame();
+    void HandleEvents();
+
+    // Queue only; the event pump calls these.
+    void TouchEvent(int id, int type, int x, int y);
+    void KeyDown(int key);
+    void KeyUp(int key);
+
+    // Requests a switch: at once when no state is current, else after the next Update.
+    void ChangeState(State* state);
+
+    std::string GetUserIdToken();
+    std::string GetUserId();
+
+    Resources mResources;
+    std::queue<touch_event> mTouchEvents;
+    std::queue<key_event> mKeyEvents;
+    State* mPreviousState; // written at each switch; nothing reads it
+    State* mGameState;     // owned: the level state
+    State* mIntroState;    // owned: the title state
+    unsigned int mModifiers;
+    std::map<int, Pointer*> mPointers; // by id, owned
+    double mLastTime;
+    State* mCurrentState; // not owned
+    State* mNextState;    // not owned
+};

@@ -1,0 +1,138 @@
+// The SDL window with its GL context, and the event pump that feeds the System.
+#include "window.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform.h"
+#include "resources.h"
+#include "system.h"
+
+namespace
+{
+// Shared by button and motion events: whether pointer 0 is pressed.
+bool sPointerPressed = false;
+
+void PointerUpdate(System* system, int x, int y, uint8_t state)
+{
+    bool nowPressed = (state & 1) != 0;
+    int type = 0;
+    if (sPointerPressed && !nowPressed)
+        type = 2;
+    else if (!sPointerPressed && nowPressed)
+        type = 1;
+    sPointerPressed = nowPressed;
+    system->TouchEvent(0, type, x, y);
+}
+} // namespace
+
+Window::Window(std::string caption, Size size, bool fullscreen)
+    : mWindowedSize(size), mDesktopSize(Size::Make(0, 0)), mCaption(caption), mScreen(nullptr),
+      mVideoFlags(SDL_HWSURFACE | SDL_OPENGL | SDL_DOUBLEBUF), mFullscreen(fullscreen)
+{
+    if (fullscreen)
+        mVideoFlags |= SDL_FULLSCREEN;
+}
+
+Window::~Window() {}
+
+void Window::Initialize()
+{
+    SDL_WM_SetCaption(mCaption.c_str(), "");
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr)
+        mDesktopSize = Size::Make(info->current_w, info->current_h);
+    Resize(mFullscreen ? mDesktopSize : mWindowedSize);
+}
+
+void Window::Resize(Size size)
+{
+    int width = size.width < 1 ? 1 : size.width;
+    int height = size.height < 1 ? 1 : size.height;
+    if (mScreen != nullptr && mScreen->w == width && mScreen->h == height)
+        return;
+    mScreen = SDL_SetVideoMode(width, height, 32, mVideoFlags);
+    if (mScreen == nullptr)
+    {
+        fprintf(stderr, "Failed to set video mode: %dx%d at %dbpp\n", width, height, 32);
+        exit(1);
+    }
+}
+
+Size Window::GetSize() const
+{
+    if (mScreen == nullptr)
+        return Size::Make(0, 0);
+    return Size::Make(mScreen->w, mScreen->h);
+}
+
+void Window::ToggleFullscreen()
+{
+    mFullscreen = !mFullscreen;
+    if (mFullscreen)
+    {
+        mVideoFlags |= SDL_FULLSCREEN;
+        Resize(mDesktopSize);
+    }
+    else
+    {
+        mVideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+        Resize(mWindowedSize);
+    }
+}
+
+void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+        system->KeyDown(Platform::TranslateKey(event.key.keysym.sym));
+        if (event.key.keysym.sym == SDLK_F5)
+            Resources::I->Reload();
+        break;
+    case SDL_KEYUP:
+        system->KeyUp(Platform::TranslateKey(event.key.keysym.sym));
+        break;
+    case SDL_MOUSEMOTION:
+        PointerUpdate(system, event.motion.x, event.motion.y, event.motion.state);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        PointerUpdate(system, event.button.x, event.button.y, event.button.state);
+        break;
+    case SDL_QUIT:
+        mRunning = false;
+        break;
+    case SDL_VIDEORESIZE:
+    {
+        window->Resize(Size::Make(event.resize.w, event.resize.h));
+        // The projection needs a non-zero extent; pass the clamped size the window really has.
+        int width = event.resize.w < 1 ? 1 : event.resize.w;
+        int height = event.resize.h < 1 ? 1 : event.resize.h;
+        system->SurfaceChanged(width, height);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void window_PumpEvents(System* system, Window* window)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        window_HandleEvent(system, window, event);
+}
+
+void window_ResetPointerMemory()
+{
+    sPointerPressed = false;
+}

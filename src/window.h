@@ -1,0 +1,50 @@
+// The program's single SDL 1.2 window with its OpenGL context, and the translation of SDL
+// events into System calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Surface;
+union SDL_Event;
+class System;
+
+// Integer width and height in pixels.
+struct Size
+{
+    int width;
+    int height;
+    static Size Make(int width, int height) { return Size{width, height}; }
+};
+
+class Window
+{
+public:
+    // Stores the caption and size; opens nothing.
+    Window(std::string caption, Size size, bool fullscreen);
+    ~Window();
+
+    // Sets the caption and GL attributes, reads the desktop size, sets the first video mode.
+    void Initialize();
+    // Sets a new video mode of that size (each side at least 1); an equal size does nothing.
+    // A failure prints the mode and exits with status 1.
+    void Resize(Size size);
+    // The current surface size, or (0, 0) before the first video mode.
+    Size GetSize() const;
+    void ToggleFullscreen();
+
+private:
+    Size mWindowedSize;
+    Size mDesktopSize;
+    std::string mCaption;
+    SDL_Surface* mScreen; // SDL owns it
+    uint32_t mVideoFlags;
+    bool mFullscreen;
+};
+
+// Drains SDL's event queue into the System (pointer 0, key codes, resize, close; F5 reloads).
+void window_PumpEvents(System* system, Window* window);
+// Translates one SDL event; the pump calls it for each event it polls.
+void window_HandleEvent(System* system, Window* window, const SDL_Event& event);
+// Forgets the pointer-pressed memory (for tests that replay events).
+void window_ResetPointerMemory();
