@@ -91,7 +91,7 @@ void SaveWindow(const std::string& path)
 std::string TestDataPath(const std::string& relative)
 {
     const char* root = getenv("VK_TESTDATA");
-    return std::string(root != nullptr ? root : "../shared/testdata") + "/" + relative;
+    return std::string(root != nullptr ? root : "tests/thirdparty") + "/" + relative;
 }
 } // namespace vktest
 
