@@ -1,12 +1,15 @@
-// The grid path search over the level image: tile coordinates and search nodes.
+// The grid path search over the level image: tile coordinates, search nodes and the A* search
+// that units and intruders share.
 #pragma once
 
+#include <deque>
 #include <vector>
 
-class GameState;
 class Door;
+class GameObject;
+struct ImageData;
 
-// A tile coordinate.
+// A tile coordinate: column x, row y.
 struct IVec
 {
     int x;
@@ -14,7 +17,7 @@ struct IVec
 
     IVec() : x(0), y(0) {}
     IVec(int x_, int y_) : x(x_), y(y_) {}
-    // Manhattan distance.
+    // Manhattan distance; the search's estimate of the remaining cost.
     int Dist(IVec other) const;
     bool operator==(const IVec& o) const { return x == o.x && y == o.y; }
     bool operator!=(const IVec& o) const { return !(*this == o); }
@@ -25,13 +28,16 @@ struct AStarNode
 {
     AStarNode* parent = nullptr; // not owned: the node this one was reached from
     IVec pos;
-    bool open = false;
-    bool closed = false;
-    int cost = 0;
+    bool open = false;   // in the open list
+    bool closed = false; // expanded, or blocked by a wall or a locked door
+    int cost = 0;        // best known cost from the start
 };
 
-// The search shared by units and intruders: the path from start to goal on the game's level,
-// goal first and the first tile to step onto last; empty when there is none. Locked, unbroken
-// doors that close a tile are appended to blockingDoors when it is given.
-std::vector<IVec> pathsearch_Find(GameState* game, IVec start, IVec goal,
-                                  std::vector<Door*>* blockingDoors);
+// The search shared by Playable::CalculatePath and Intruder::CalculateAttackPath: the path
+// from start to goal over the image's tiles, goal first and the first tile to step onto last,
+// the start itself left out; empty when there is none (or the start lies outside the image).
+// Walls block; a door tile blocks while a locked, unbroken Door of objects stands exactly on
+// it. Every such door met is appended to blockingDoors when that is given (not owned).
+// Reads image and objects only.
+std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<GameObject*>& objects,
+                                  IVec start, IVec goal, std::deque<Door*>* blockingDoors);
