@@ -279,3 +279,45 @@ TEST_F(FontGlDeathTest, OnlyTheTwoKnownImagesMakeFonts)
     EXPECT_EXIT(Resources::I->GetFont("other.png"), ::testing::ExitedWithCode(1),
                 "This font cannot be instantiated by Resources");
 }
+
+TEST_F(FontGl, FontReleasesItsTextureReference)
+{
+    Write("font.png", 83, 19);
+    TexRef handle = Resources::I->LoadTexture("font.png");
+    Resources::I->AcquireTexture(*handle); // the reference the font takes over
+    ImageData* image = Resources::I->LoadImage("font.png");
+    Font* font = new Font(image, *handle, 19, 0, "ab");
+    imageloader_destroy(image);
+    EXPECT_EQ(Resources::I->GetTextureCount("font.png"), 2);
+    EXPECT_EQ(font->mGlyphs[2].x, 3);
+    delete font;
+    EXPECT_EQ(Resources::I->GetTextureCount("font.png"), 1);
+}
+
+// The manager's destruction deletes the scanned and the bitmap fonts, which release their
+// textures, so only a texture still held elsewhere is reported. Run in a child process, which
+// destroys the manager its test fixture built.
+TEST_F(FontGlDeathTest, DestroyingTheManagerDeletesBothFontCaches)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("font.png", 83, 19);
+    Write("bmpage.png", 3, 19);
+    mDir.Write("one.fnt", "info face=\"x\"\ncommon lineHeight=10 base=8 scaleW=40 scaleH=19 "
+                          "pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n"
+                          "page id=0 file=\"bmpage.png\"\nchars count=0\n");
+    EXPECT_EXIT(
+        {
+            Resources::I->GetFont("font.png");
+            Resources::I->GetBmFont("one.fnt");
+            static TexRef* held = new TexRef(Resources::I->LoadTexture("held.png"));
+            (void)held;
+            testing::internal::CaptureStdout();
+            Resources::I->~Resources();
+            std::string out = testing::internal::GetCapturedStdout();
+            fprintf(stderr, "%s", out.c_str());
+            bool fontsReported = out.find("'font.png'") != std::string::npos ||
+                                 out.find("'bmpage.png'") != std::string::npos;
+            exit(fontsReported ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "Unreleased Texture 'held.png' with 1 references");
+}
