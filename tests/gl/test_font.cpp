@@ -11,6 +11,7 @@
 #include "font.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
+#include "levelfixture.h"
 #include "resources.h"
 #include "tempdir.h"
 
@@ -86,8 +87,7 @@ protected:
     FontImage Write(const char* name, int count, int lineHeight, int width = 40, int edge = 4)
     {
         FontImage image = MakeFontImage(count, lineHeight, width, edge);
-        EXPECT_TRUE(
-            fonttest::WritePng(mDir.File(name), image.width, image.height, 4, image.pixels));
+        EXPECT_TRUE(vktest::WriteRgbaPng(mDir.File(name), image.width, image.height, image.pixels));
         return image;
     }
 
@@ -260,8 +260,10 @@ TEST_F(FontGl, CompiledTextBuffersFollowTheText)
     EXPECT_EQ(text.mVertices[0], Vector(-7, -7));
 
     // Spaces alone have nothing to upload.
+    const size_t buffers = Resources::I->GetBufferCount();
     text.SetText("   ");
     EXPECT_EQ(text.mVbo, nullptr);
+    EXPECT_EQ(Resources::I->GetBufferCount(), buffers - 1);
     EXPECT_EQ(text.mSize, Vector(18, 19));
     text.Draw(Vector(10, 40));
     text.SetText("%s", "");
