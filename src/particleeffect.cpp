@@ -96,6 +96,8 @@ ParticleEffect::ParticleEffect()
       mMoveParticles(false), mAliveParticles{this}
 {
     SetParticleCount(500);
+    // Effects need the resource manager for their program; without one, say so plainly.
+    VK_ASSERT(Resources::I != nullptr);
     mProgram = dynamic_cast<ParticleProgram*>(Resources::I->GetProgram("ParticleEffect"));
     if (mProgram == nullptr)
     {
