@@ -8,11 +8,13 @@
 class GShader
 {
 public:
+    // Stores the type and a copy of the resource name; nothing is compiled yet.
     GShader(unsigned int type, const char* path);
+    // Deletes the GL shader object (if any) and frees the path.
     ~GShader();
     // Reads the source through the resource lookup and compiles it; logs errors and warnings.
     bool Compile();
-    // Deletes the GL shader object; the stored name is kept.
+    // Deletes the GL shader object if it still exists and forgets its name.
     void Delete();
 
     unsigned int mShader; // 0 until a compile succeeds
@@ -24,7 +26,9 @@ public:
 class GProgram
 {
 public:
+    // Creates the two shaders (vertex first) from resource names; nothing is built yet.
     GProgram(const char* vertexPath, const char* fragmentPath);
+    // Deletes the GL program object and both shaders.
     virtual ~GProgram();
     // Makes the program current; switching away from another program calls its Unuse().
     virtual void Use();
@@ -35,11 +39,13 @@ public:
     // Deletes the GL objects, keeping this object able to Build() again.
     virtual void Delete();
 
+    // Links the two compiled shaders into a new program object; logs errors and warnings.
     bool LinkShaders();
+    // GL location or -1 (logged with both shader paths); the program must have been built.
     int GetAttribLocation(const char* name);
     int GetUniformLocation(const char* name);
 
-    bool mBuilt; // true after the first successful Build(); never reset
+    bool mBuilt;              // true after the first successful Build(); never reset
     GShader* mVertexShader;   // owned
     GShader* mFragmentShader; // owned
     unsigned int mProgram;    // 0 until a link succeeds
@@ -57,6 +63,7 @@ public:
     bool Build() override;
     void Use() override;
     void Unuse() override;
+    // a_position: 2 floats per vertex, tightly packed; may be called before Use().
     void VertexPointer(void* data);
     // Uploads at once; the program must be current.
     void SetColor(float r, float g, float b, float a);
@@ -75,7 +82,9 @@ public:
     bool Build() override;
     void Use() override;
     void Unuse() override;
+    // a_position: 2 floats per vertex, tightly packed.
     void VertexPointer(void* data);
+    // a_color: 4 floats per vertex (premultiplied), tightly packed.
     void ColorPointer(void* data);
 
     int mPositionLoc = -1;
@@ -92,6 +101,7 @@ public:
     bool Build() override;
     void Use() override;
     void Unuse() override;
+    // a_position / a_texcoord: 2 floats per vertex; stride in bytes, 0 for tightly packed.
     virtual void VertexPointer(void* data) const;
     virtual void VertexPointer(void* data, int stride) const;
     virtual void TexCoordPointer(void* data) const;
@@ -136,6 +146,7 @@ public:
     bool Build() override;
     void Use() override;
     void Unuse() override;
+    // a_position / a_texcoord: 2 floats per vertex; stride in bytes, 0 for tightly packed.
     virtual void VertexPointer(void* data) const;
     virtual void VertexPointer(void* data, int stride) const;
     virtual void TexCoordPointer(void* data) const;
@@ -155,8 +166,11 @@ public:
     bool Build() override;
     void Use() override;
     void Unuse() override;
+    // a_buttontexcoord: 2 floats per vertex, tightly packed.
     void ButtonTexCoordPointer(void* data);
+    // Texture unit of the button (nine-patch) image; the program must be current.
     void SetButtonTexture(int unit);
+    // The four colours upload at once; the program must be current.
     void SetFrontColor(Color color);
     void SetShadowColor(Color color);
     void SetGlossColor(Color color);

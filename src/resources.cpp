@@ -1,12 +1,49 @@
-// The resource manager: construction, destruction order and the texture-cache lock.
-// (Textures, buffers, programs and reload are filled in with the rendering code.)
+// The resource manager: the texture cache with counted handles and its lock, vertex buffers,
+// the program registry, shader sources, reload of every GL object, and the destruction order.
 #include "resources.h"
 
+#include <GL/gl.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "gprogram.h"
 #include "platform.h"
 #include "sound.h"
 #include "vkassert.h"
 
 Resources* Resources::I = nullptr;
+
+namespace
+{
+char* CopyName(const char* name)
+{
+    char* copy = static_cast<char*>(malloc(strlen(name) + 1));
+    strcpy(copy, name);
+    return copy;
+}
+
+// In place, so that blending with (ONE, ONE_MINUS_SRC_ALPHA) sees premultiplied colour.
+void PremultiplyAlpha(ImageData* image)
+{
+    size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    unsigned char* p = image->pixels;
+    if (image->internalFormat == GL_RGBA)
+    {
+        for (size_t i = 0; i < count; i++, p += 4)
+        {
+            unsigned int c = p[3] + 1u;
+            p[0] = static_cast<unsigned char>((c * p[0]) >> 8);
+            p[1] = static_cast<unsigned char>((c * p[1]) >> 8);
+            p[2] = static_cast<unsigned char>((c * p[2]) >> 8);
+        }
+    }
+    else if (image->internalFormat == GL_LUMINANCE_ALPHA)
+    {
+        for (size_t i = 0; i < count; i++, p += 2)
+            p[0] = static_cast<unsigned char>(((p[1] + 1u) * p[0]) >> 8);
+    }
+}
+} // namespace
 
 Resources::Resources() : mTextureCacheLocks(0), mSoundSystem(nullptr)
 {
@@ -16,10 +53,124 @@ Resources::Resources() : mTextureCacheLocks(0), mSoundSystem(nullptr)
 
 Resources::~Resources()
 {
+    // The vertex data belong to the texts that made the buffers.
+    for (Vbo* vbo : mBuffers)
+    {
+        glDeleteBuffers(1, &vbo->id);
+        delete vbo;
+    }
+    mBuffers.clear();
+    // Fonts hold texture handles, so they go before the report of unreleased textures.
+    DestroyFonts();
     for (auto& entry : mTextures)
         Platform::LogInfo("Unreleased Texture '%s' with %d references", entry.first.c_str(),
                           entry.second.second);
     delete mSoundSystem;
+}
+
+// ---- Images and textures
+
+ImageData* Resources::LoadImage(const char* name)
+{
+    FILE* file = Platform::OpenResource(name);
+    if (file == nullptr)
+    {
+        Platform::LogError("Failed to load image: %s, using placeholder", name);
+        return imageloader_create_placeholder();
+    }
+    ImageData* image = imageloader_load_png(file);
+    fclose(file);
+    if (image == nullptr)
+    {
+        // The decoder has said why; this names the file.
+        Platform::LogError("Could not decode image: %s, using placeholder", name);
+        image = imageloader_create_placeholder();
+    }
+    return image;
+}
+
+TexRef Resources::LoadTexture(const char* name)
+{
+    return LoadTexture(name, GL_CLAMP_TO_EDGE, GL_LINEAR);
+}
+
+TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int filter)
+{
+    auto found = mTextures.find(name);
+    if (found != mTextures.end())
+        return TexRef(found->second.first);
+
+    Texture* texture = new Texture();
+    texture->name = CopyName(name);
+    texture->wrap = wrap;
+    texture->filter = filter;
+    texture->id = 0;
+    texture->width = 0;
+    texture->height = 0;
+    ImageData* image = LoadImage(name);
+    LoadTexture(texture, image);
+    imageloader_destroy(image);
+    mTextures[name] = std::make_pair(texture, 0);
+    return TexRef(texture);
+}
+
+void Resources::LoadTexture(Texture* texture, ImageData* image)
+{
+    glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texture->filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(texture->filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(texture->wrap));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texture->wrap));
+    texture->width = image->width;
+    texture->height = image->height;
+    PremultiplyAlpha(image);
+    // Rows of 1, 2 or 3 bytes per pixel are not 4-byte aligned in general.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
+                 image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+}
+
+void Resources::AcquireTexture(Texture* texture)
+{
+    auto found = mTextures.find(texture->name);
+    if (found == mTextures.end() || found->second.first != texture)
+    {
+        Platform::LogError("Tried to acquire a non-existing or already freed texture: %s",
+                           texture->name);
+        return;
+    }
+    found->second.second++;
+}
+
+void Resources::ReleaseTexture(Texture* texture)
+{
+    auto found = mTextures.find(texture->name);
+    if (found == mTextures.end() || found->second.first != texture)
+    {
+        Platform::LogError("Tried to release a non-existing or already freed texture (%p): %s",
+                           static_cast<void*>(texture), texture->name);
+        return;
+    }
+    found->second.second--;
+    if (found->second.second == 0 && mTextureCacheLocks == 0)
+    {
+        mTextures.erase(found);
+        FreeTextureRecord(texture);
+    }
+}
+
+void Resources::FreeTextureRecord(Texture* texture)
+{
+    glDeleteTextures(1, &texture->id);
+    free(texture->name);
+    delete texture;
+}
+
+int Resources::GetTextureCount(const char* name) const
+{
+    auto found = mTextures.find(name);
+    return found == mTextures.end() ? -1 : found->second.second;
 }
 
 void Resources::LockTextureCache()
@@ -32,6 +183,61 @@ void Resources::UnlockTextureCache()
 {
     VK_ASSERT(mTextureCacheLocks > 0);
     mTextureCacheLocks--;
+    if (mTextureCacheLocks != 0)
+        return;
+    // Textures that nobody took again while the lock was held go now, in key order.
+    for (auto it = mTextures.begin(); it != mTextures.end();)
+    {
+        if (it->second.second == 0)
+        {
+            Texture* texture = it->second.first;
+            it = mTextures.erase(it);
+            FreeTextureRecord(texture);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+TexRef::TexRef(Texture* texture) : mTexture(texture)
+{
+    if (mTexture != nullptr)
+        Resources::I->AcquireTexture(mTexture);
+}
+
+TexRef::TexRef(const char* name) : mTexture(nullptr)
+{
+    TexRef loaded = Resources::I->LoadTexture(name);
+    mTexture = *loaded;
+    if (mTexture != nullptr)
+        Resources::I->AcquireTexture(mTexture);
+}
+
+TexRef::TexRef(const TexRef& other) : mTexture(other.mTexture)
+{
+    if (mTexture != nullptr)
+        Resources::I->AcquireTexture(mTexture);
+}
+
+TexRef& TexRef::operator=(const TexRef& other)
+{
+    if (mTexture == other.mTexture)
+        return *this;
+    if (mTexture != nullptr)
+        Resources::I->ReleaseTexture(mTexture);
+    mTexture = other.mTexture;
+    if (mTexture != nullptr)
+        Resources::I->AcquireTexture(mTexture);
+    return *this;
+}
+
+TexRef::~TexRef()
+{
+    if (mTexture != nullptr)
+        Resources::I->ReleaseTexture(mTexture);
+    mTexture = nullptr;
 }
 
 TextureCacheLock::TextureCacheLock()
@@ -44,5 +250,189 @@ TextureCacheLock::~TextureCacheLock()
     Resources::I->UnlockTextureCache();
 }
 
-// PLACEHOLDER until textures, buffers and programs exist: nothing to recreate yet.
-void Resources::Reload() {}
+// ---- Text files
+
+char* Resources::GetText(const char* name)
+{
+    FILE* file = Platform::OpenResource(name);
+    if (file == nullptr)
+        return nullptr;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0)
+    {
+        // Not a seekable file (a folder of that name, a pipe): nothing sensible to return.
+        fclose(file);
+        return nullptr;
+    }
+    char* text = static_cast<char*>(malloc(static_cast<size_t>(size) + 1));
+    size_t got = fread(text, 1, static_cast<size_t>(size), file);
+    // A short read leaves a shorter string rather than uninitialised bytes.
+    text[got] = '\0';
+    fclose(file);
+    return text;
+}
+
+// ---- Vertex buffers
+
+Vbo* Resources::CreateBuffer(float* data, int float_count)
+{
+    VK_ASSERT(float_count > 0);
+    Vbo* vbo = new Vbo();
+    vbo->id = 0;
+    vbo->data = data;
+    vbo->float_count = float_count;
+    CreateBuffer(vbo);
+    mBuffers.push_back(vbo);
+    return vbo;
+}
+
+void Resources::CreateBuffer(Vbo* buffer)
+{
+    VK_ASSERT(buffer->float_count > 0);
+    glGenBuffers(1, &buffer->id);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * buffer->float_count,
+                 buffer->data, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Resources::UpdateBuffer(Vbo* vbo)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, vbo->id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * vbo->float_count,
+                 vbo->data, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Resources::FreeBuffer(Vbo* vbo)
+{
+    VK_ASSERT(vbo != NULL);
+    glDeleteBuffers(1, &vbo->id);
+    for (size_t i = 0; i < mBuffers.size(); i++)
+    {
+        if (mBuffers[i] == vbo)
+        {
+            delete vbo;
+            mBuffers[i] = mBuffers.back();
+            mBuffers.pop_back();
+            return;
+        }
+    }
+}
+
+size_t Resources::GetBufferCount() const
+{
+    return mBuffers.size();
+}
+
+// ---- Programs
+
+void Resources::RegisterProgram(const char* name, GProgram* program)
+{
+    if (GetProgram(name) != nullptr)
+        Platform::LogError("Registering a program with the same name twice");
+    mPrograms[name] = program;
+}
+
+GProgram* Resources::GetProgram(const char* name)
+{
+    auto found = mPrograms.find(name);
+    return found == mPrograms.end() ? nullptr : found->second;
+}
+
+// ---- Reload
+
+void Resources::Reload()
+{
+    // With the reload key the old GL objects still exist; after a context loss they are gone
+    // (and their numbers may be reused by the new context). Only names that GL still knows at
+    // the start, before anything new has been made, are deleted, so nothing made by this
+    // reload can be hit.
+    struct OldProgramNames
+    {
+        GProgram* program;
+        unsigned int program_name, vertex_name, fragment_name;
+    };
+    std::vector<OldProgramNames> oldPrograms; // of the registered programs, not owned
+    for (auto& entry : mPrograms)
+    {
+        GProgram* program = entry.second;
+        OldProgramNames old{program, 0, 0, 0};
+        if (program->mProgram != 0 && glIsProgram(program->mProgram))
+            old.program_name = program->mProgram;
+        if (program->mVertexShader->mShader != 0 && glIsShader(program->mVertexShader->mShader))
+            old.vertex_name = program->mVertexShader->mShader;
+        if (program->mFragmentShader->mShader != 0 && glIsShader(program->mFragmentShader->mShader))
+            old.fragment_name = program->mFragmentShader->mShader;
+        oldPrograms.push_back(old);
+    }
+    for (auto& entry : mTextures)
+    {
+        Texture* texture = entry.second.first;
+        if (texture->id != 0 && glIsTexture(texture->id))
+            glDeleteTextures(1, &texture->id);
+    }
+    for (Vbo* vbo : mBuffers)
+    {
+        if (vbo->id != 0 && glIsBuffer(vbo->id))
+            glDeleteBuffers(1, &vbo->id);
+    }
+    // The current program is about to be replaced; Use() must not skip the new one.
+    if (m_last_program != nullptr)
+        m_last_program->Unuse();
+
+    for (auto& entry : mTextures)
+    {
+        Texture* texture = entry.second.first;
+        ImageData* image = LoadImage(texture->name);
+        LoadTexture(texture, image);
+        imageloader_destroy(image);
+    }
+    for (Vbo* vbo : mBuffers)
+        CreateBuffer(vbo);
+    // A program whose rebuild fails keeps its previous objects, so a broken shader edit leaves
+    // the last working program in place; the old objects go only once replaced.
+    for (OldProgramNames& old : oldPrograms)
+    {
+        old.program->Build();
+        if (old.program_name != 0 && old.program->mProgram != old.program_name)
+            glDeleteProgram(old.program_name);
+        if (old.vertex_name != 0 && old.program->mVertexShader->mShader != old.vertex_name)
+            glDeleteShader(old.vertex_name);
+        if (old.fragment_name != 0 && old.program->mFragmentShader->mShader != old.fragment_name)
+            glDeleteShader(old.fragment_name);
+    }
+    for (ReloadResourcesListener* listener : mReloadListeners)
+        listener->ResourcesReloaded();
+}
+
+void Resources::ReloadShaders()
+{
+    if (m_last_program != nullptr)
+        m_last_program->Unuse();
+    for (auto& entry : mPrograms)
+    {
+        entry.second->Delete();
+        entry.second->Build();
+    }
+}
+
+void Resources::AddReloadResourcesListener(ReloadResourcesListener* listener)
+{
+    mReloadListeners.push_back(listener);
+}
+
+void Resources::RemoveReloadResourcesListener(ReloadResourcesListener* listener)
+{
+    for (size_t i = 0; i < mReloadListeners.size(); i++)
+    {
+        if (mReloadListeners[i] == listener)
+        {
+            mReloadListeners[i] = mReloadListeners.back();
+            mReloadListeners.pop_back();
+            return;
+        }
+    }
+}

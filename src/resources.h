@@ -2,6 +2,7 @@
 // program registry, font caches, reload of every GL object, and the sound system.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,14 +30,19 @@ struct Texture
 class TexRef
 {
 public:
+    // An empty handle.
     TexRef() : mTexture(nullptr) {}
+    // Takes one reference on the texture (none for null).
     explicit TexRef(Texture* texture);
     // Loads the named texture with the default wrap and filter.
     explicit TexRef(const char* name);
+    // Copies share the texture and add a reference; assignment drops the old one.
     TexRef(const TexRef& other);
     TexRef& operator=(const TexRef& other);
+    // Drops the reference.
     ~TexRef();
 
+    // The texture, possibly null.
     Texture* operator->() const { return mTexture; }
     Texture* operator*() const { return mTexture; }
 
@@ -57,13 +63,17 @@ class ReloadResourcesListener
 {
 public:
     virtual ~ReloadResourcesListener() {}
+    // Called after every texture, buffer and program has been recreated.
     virtual void ResourcesReloaded() = 0;
 };
 
+// The one resource manager, held by System and reached through Resources::I.
 class Resources
 {
 public:
+    // Creates the sound system and publishes the instance as Resources::I; no GL work.
     Resources();
+    // Frees the buffers, the fonts, reports textures still referenced, deletes the sound system.
     ~Resources();
 
     // Decoded image or the placeholder, never null; the caller destroys it.
@@ -74,6 +84,8 @@ public:
     TexRef LoadTexture(const char* name, unsigned int wrap, unsigned int filter);
     // Creates a new GL texture for the record from the image (premultiplying it in place).
     void LoadTexture(Texture* texture, ImageData* image);
+    // One reference more / less; TexRef and the scanned fonts call these. The last release
+    // frees the texture unless the cache lock is held.
     void AcquireTexture(Texture* texture);
     void ReleaseTexture(Texture* texture);
     // Nestable; while held, textures whose count drops to 0 stay cached until the last unlock.
@@ -83,18 +95,30 @@ public:
     // Whole file as a zero-terminated heap string, or null; the caller frees it.
     char* GetText(const char* name);
 
+    // Uploads float_count floats (> 0) into a new buffer, remembered for reloads; the data
+    // are not copied and must outlive the buffer.
     Vbo* CreateBuffer(float* data, int float_count);
-    void CreateBuffer(Vbo* vbo);
+    // Makes a new GL buffer for an existing record and uploads its data (also used by Reload).
+    void CreateBuffer(Vbo* buffer);
+    // Uploads the record's data again into its existing GL buffer.
     void UpdateBuffer(Vbo* vbo);
+    // Deletes the GL buffer and the record.
     void FreeBuffer(Vbo* vbo);
+    // Number of live buffers (for tests and tools).
+    size_t GetBufferCount() const;
 
+    // Stores a program (not owned) under a name, replacing (and logging) an earlier one;
+    // gl_LoadShaders registers the standard programs.
     void RegisterProgram(const char* name, GProgram* program);
+    // The registered program, or null.
     GProgram* GetProgram(const char* name);
 
     // Recreates every texture, buffer and program from its source and tells the listeners.
     void Reload();
     // Deletes and rebuilds every registered program.
     void ReloadShaders();
+    // Listeners (not owned) are told in list order at the end of every Reload; removal moves
+    // the last listener into the freed place.
     void AddReloadResourcesListener(ReloadResourcesListener* listener);
     void RemoveReloadResourcesListener(ReloadResourcesListener* listener);
 
@@ -105,11 +129,13 @@ public:
 
     // Reference count of a cached texture name, -1 when absent (for tests and tools).
     int GetTextureCount(const char* name) const;
+    // Current nesting depth of the texture-cache lock.
     int GetTextureCacheLocks() const { return mTextureCacheLocks; }
 
     static Resources* I;
 
 private:
+    // Deletes the GL texture, the name and the record (the cache entry is already gone).
     void FreeTextureRecord(Texture* texture);
     // Deletes the scanned and bitmap fonts, in that order; part of the destruction sequence.
     void DestroyFonts();
@@ -120,7 +146,7 @@ private:
     std::map<std::string, BmFont*> mBmFonts;                   // owned
     std::map<std::string, GProgram*> mPrograms;                // not owned
     std::vector<ReloadResourcesListener*> mReloadListeners;    // not owned
-    std::vector<Vbo*> mBuffers;                                // owned records
+    std::vector<Vbo*> mBuffers;                                // of Vbo*, owned records
 
 public:
     SoundSystem* mSoundSystem; // owned
@@ -130,7 +156,9 @@ public:
 class TextureCacheLock
 {
 public:
+    // Resources::I->LockTextureCache(); System::Update holds one around a state switch.
     TextureCacheLock();
+    // Resources::I->UnlockTextureCache(); the last one frees textures left at count 0.
     ~TextureCacheLock();
     TextureCacheLock(const TextureCacheLock&) = delete;
     TextureCacheLock& operator=(const TextureCacheLock&) = delete;

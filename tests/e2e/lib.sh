@@ -47,15 +47,16 @@ wait_window() {
   GAME_WINDOW=$id
 }
 
-# Waits for the program to end (at most $1 seconds) and prints its exit status.
+# Waits for the program to end (at most $1 seconds) and sets GAME_STATUS to its exit status.
+# (Not a command substitution: only this shell can wait for its child.)
+GAME_STATUS=
 wait_exit() {
   local limit=${1:-20}
   for _ in $(seq 1 $((limit * 10))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      local status=0
-      wait "$GAME_PID" || status=$?
+      GAME_STATUS=0
+      wait "$GAME_PID" || GAME_STATUS=$?
       GAME_PID=
-      echo "$status"
       return 0
     fi
     sleep 0.1

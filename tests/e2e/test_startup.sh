@@ -8,20 +8,23 @@ wait_window
 geometry=$(xdotool getwindowgeometry "$GAME_WINDOW" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "1280x768" ] || fail "window geometry is $geometry, not 1280x768"
 [ -d "$HOME/.config/quillmoss" ] || fail "the per-user folder was not created"
-grep -q "Directory '$HOME/.config' does not exist, creating it now." "$GAME_OUT" ||
-  fail "no log line for creating .config"
 key F5
 sleep 0.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after F5"
 "$VK_XCLOSE" "$GAME_WINDOW"
-status=$(wait_exit 20)
-[ "$status" = 0 ] || fail "exit status after a close request is $status"
+wait_exit 20
+[ "$GAME_STATUS" = 0 ] || fail "exit status after a close request is $GAME_STATUS"
+# Standard output is not flushed per line, so the log is read once the program has ended.
+grep -qx "Directory '$HOME/.config' does not exist, creating it now." "$GAME_OUT" ||
+  fail "no log line for creating .config"
+grep -qx "Directory '$HOME/.config/quillmoss' does not exist, creating it now." "$GAME_OUT" ||
+  fail "no log line for creating .config/quillmoss"
 
 # Escape on the title screen quits with status 0.
 start_game
 wait_window
 sleep 0.3
 key Escape
-status=$(wait_exit 20)
-[ "$status" = 0 ] || fail "exit status after Escape is $status"
+wait_exit 20
+[ "$GAME_STATUS" = 0 ] || fail "exit status after Escape is $GAME_STATUS"
 echo "ok"

@@ -1,0 +1,30 @@
+// Free functions that draw textured quads, filled and outlined rectangles and circle outlines
+// through the standard programs, in the current model-view space (window pixels, y down).
+#pragma once
+
+#include "mathtypes.h"
+
+struct Texture;
+
+// All of these need the standard programs built and no buffer bound to GL_ARRAY_BUFFER: the
+// vertices are client memory.
+
+// A quad with whatever texture is bound to GL_TEXTURE_2D; corners in Quad order (top-left,
+// top-right, bottom-left, bottom-right) for both positions and texture coordinates.
+void DrawTexturedQuad(const Quad* positions, const Quad* texcoords);
+// Binds the texture, then draws as above.
+void DrawTexturedQuad(const Texture* texture, const Quad* positions, const Quad* texcoords);
+// The rectangle (position, size) with the given texture coordinates.
+void DrawTexturedQuad(const Texture* texture, Vector position, Vector size, const Quad* texcoords);
+// The whole texture stretched over the rectangle, upright: texture (0, 0) at the top-left.
+void DrawTexture(const Texture* texture, Vector position, Vector size);
+// A filled rectangle in one colour.
+void DrawFilledRect(Vector position, Vector size, Color color);
+void DrawFilledRect(int x, int y, int width, int height, Color color);
+// A one-pixel outline through (x, y), (x + width, y), (x + width, y + height), (x, y + height).
+void DrawRect(int x, int y, int width, int height, Color color);
+// A closed outline of `segments` vertices, the first at angle 0 (right of the centre), then
+// clockwise on screen; segments <= 0 draws nothing.
+void DrawCircle(Color color, Vector center, float radius, int segments);
+// The same in white.
+void DrawCircle(Vector center, float radius, int segments);
