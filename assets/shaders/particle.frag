@@ -1,5 +1,5 @@
 // Particle point sprites: the sprite texture across the point, scaled by the particle colour.
-#version 110
+#version 120
 
 uniform sampler2D s_sampler; // texture unit 0
 

@@ -1,5 +1,5 @@
 // Particle point sprites: one point per particle, sized and coloured per vertex.
-#version 110
+#version 120
 
 attribute vec2 a_position; // model-view coordinates (window pixels under the pixel projection)
 attribute float a_size;    // point size in pixels
