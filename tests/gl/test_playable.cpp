@@ -37,7 +37,7 @@ protected:
     Playable* mOther = nullptr;
 };
 
-TEST_F(UnitTest, StartsWithTheDesignedState)
+TEST_F(UnitTest, StartsWithItsInitialState)
 {
     EXPECT_EQ(mUnit->mPosition, Vector(64, 64));
     EXPECT_EQ(mUnit->mDesiredPosition, Vector(64, 64));
