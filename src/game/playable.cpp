@@ -21,7 +21,7 @@ namespace
 {
 const Vector kUnitSize(22, 22);
 const float kMaxSteer = 3.0f;    // keyboard speed limit per axis, world units per tick
-const float kWalkSpeed = 3;      // path following, world units per tick
+const int kWalkSpeed = 3;        // path following, world units per tick
 const float kSeparation = 13.0f; // units closer than this shove each other apart
 const float kAtlasSize = 512.0f;
 const Color kProgressColor(0, 0.658823549747467f, 1, 1);
@@ -185,7 +185,7 @@ void Playable::HandlePathing(PathingAction* order)
         order->mTimer = static_cast<float>(-playable_Random(1));
         return;
     }
-    float step = static_cast<float>(std::min(static_cast<int>(distance), 3));
+    float step = static_cast<float>(std::min(static_cast<int>(distance), kWalkSpeed));
     mDesiredPosition += dir * step;
 }
 

@@ -60,7 +60,7 @@ class PathSearchCases : public ::testing::TestWithParam<PathCase>
 {
 };
 
-TEST_P(PathSearchCases, FindsTheDesignedPath)
+TEST_P(PathSearchCases, FindsTheExpectedPath)
 {
     const PathCase& c = GetParam();
     Grid grid(c.rows);
