@@ -3,6 +3,8 @@
 set -euo pipefail
 
 : "${VK_BINARY:?VK_BINARY must name the built program}"
+# No sound card here: the dummy driver, unless a test asks for another.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 E2E_TMP=$(mktemp -d)
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
