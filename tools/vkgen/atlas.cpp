@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detmath.h"
 #include "noise.h"
 
 namespace atlas
@@ -258,8 +259,8 @@ void PaintSecret(Image& img)
     for (int i = 0; i < 4; ++i)
     {
         float a = i * kPi / 2;
-        img.FillCircle(cx + std::cos(a) * 14.0f, cy + std::sin(a) * 14.0f, 1.4f,
-                       Rgb8(255, 214, 110));
+        img.FillCircle(cx + static_cast<float>(det::Cos(a)) * 14.0f,
+                       cy + static_cast<float>(det::Sin(a)) * 14.0f, 1.4f, Rgb8(255, 214, 110));
     }
 }
 
@@ -310,7 +311,7 @@ void PaintIntruderMarker(Image& img)
     for (int i = 0; i < 4; ++i)
     {
         float a = i * kPi / 2 + kPi / 4;
-        float ux = std::cos(a), uy = std::sin(a);
+        float ux = static_cast<float>(det::Cos(a)), uy = static_cast<float>(det::Sin(a));
         img.FillCapsule(cx + ux * 27.0f, cy + uy * 27.0f, cx + ux * 18.0f, cy + uy * 18.0f, 2.6f,
                         Rgb8(60, 0, 0, 255));
         img.FillCapsule(cx + ux * 27.0f, cy + uy * 27.0f, cx + ux * 18.5f, cy + uy * 18.5f, 1.5f,

@@ -1,5 +1,6 @@
 // Entry of the data generator: "vkgen <folder>" writes every data file of the game into the
-// folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas for review.
+// folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas, and the tune
+// as a WAV, for review.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,8 +9,10 @@
 #include "atlas.h"
 #include "dffont.h"
 #include "levels.h"
+#include "music.h"
 #include "preview.h"
 #include "scanfont.h"
+#include "sound.h"
 #include "textures.h"
 
 namespace
@@ -63,6 +66,10 @@ bool GenerateAll(const std::string& out)
     for (int n = 1; n <= 2; ++n)
         ok &= WriteLevel(out + "/level" + std::to_string(n) + ".png",
                          levels::FromMap(levels::Map(n)));
+    ok &= Report(sound::WriteWav(out + "/shoot2.wav", sound::Shot(), 1), out + "/shoot2.wav");
+    ok &= Report(sound::WriteWav(out + "/door.wav", sound::Door(), 1), out + "/door.wav");
+    mkdir((out + "/music").c_str(), 0755);
+    ok &= music::Write(out + "/music/music.mp3");
     return ok;
 }
 
@@ -74,6 +81,8 @@ bool GeneratePreviews(const std::string& out)
     for (int n = 1; n <= 2; ++n)
         ok &= WriteImage(out + "/level" + std::to_string(n) + ".png",
                          preview::Level(levels::FromMap(levels::Map(n)), tiles, background));
+    // The tune before encoding, to listen to or measure.
+    ok &= Report(sound::WriteWav(out + "/music.wav", music::Render(), 2), out + "/music.wav");
     return ok;
 }
 } // namespace

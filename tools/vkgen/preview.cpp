@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "atlas.h"
+#include "detmath.h"
 
 namespace preview
 {
@@ -95,8 +96,8 @@ void DrawRegionAt(Image& dst, const Image& tex, atlas::Region r, float x, float 
 void DrawUnit(Image& dst, const Image& tex, int type, float px, float py, float fx, float fy)
 {
     atlas::Region r = atlas::UnitSprite(type);
-    float angle = std::atan2(-fy, fx);
-    float c = std::cos(angle), s = std::sin(angle);
+    double angle = det::Atan2(-fy, fx);
+    float c = static_cast<float>(det::Cos(angle)), s = static_cast<float>(det::Sin(angle));
     auto rot = [&](float x, float y, float& ox, float& oy)
     {
         ox = x * c + y * s;

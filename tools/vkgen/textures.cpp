@@ -61,24 +61,39 @@ Image MetalTile()
 
 Image Button()
 {
+    // Not a picture but three masks for the button shader, in an opaque image (so that the
+    // premultiplication on upload leaves them alone): red is the face coverage, green the
+    // slope of the rim (128 flat, brighter facing the light at the top left, darker facing
+    // away), blue the soft shadow around and below the face. The face starts 10 pixels in from
+    // each edge, where the button's own rectangle starts inside the grown nine-patch.
     const int n = 64;
+    const float x0 = 10.0f, y0 = 10.0f, x1 = n - 10.0f, y1 = n - 10.0f, radius = 7.0f;
+    const float bevel = 4.0f;
+    auto face = [=](float x, float y) { return SdRoundBox(x, y, x0, y0, x1, y1, radius); };
     Image img(n, n);
-    const float x0 = 3.0f, y0 = 3.0f, x1 = n - 3.0f, y1 = n - 3.0f, radius = 12.0f;
-    // Drop shadow, dark outline, bevelled rim, translucent face.
-    img.FillRoundRect(x0 + 1.5f, y0 + 2.0f, x1 + 1.5f, y1 + 2.0f, radius, Rgb8(0, 0, 0, 110));
-    img.FillRoundRect(x0, y0, x1, y1, radius, Rgb8(22, 24, 30));
-    img.FillShape(
-        0, 0, n, n,
-        [=](float x, float y)
-        { return SdRoundBox(x, y, x0 + 1, y0 + 1, x1 - 1, y1 - 1, radius - 1); },
-        [=](float x, float y)
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
         {
-            // Light falls from the top left: the rim is brighter there.
-            float t = std::clamp((x + y - 2 * x0) / (x1 + y1 - 2 * x0), 0.0f, 1.0f);
-            return Mix(Rgb8(228, 232, 238), Rgb8(70, 74, 84), t);
-        });
-    img.FillRoundRect(x0 + 5, y0 + 5, x1 - 5, y1 - 5, radius - 5, Rgb8(16, 18, 24));
-    img.FillRoundRect(x0 + 6, y0 + 6, x1 - 6, y1 - 6, radius - 6, Rgb8(40, 44, 54, 120));
+            float px = x + 0.5f, py = y + 0.5f;
+            float sd = face(px, py);
+            float coverage = std::clamp(0.5f - sd, 0.0f, 1.0f);
+            // Outward normal from the gradient of the distance.
+            float gx = face(px + 0.5f, py) - face(px - 0.5f, py);
+            float gy = face(px, py + 0.5f) - face(px, py - 0.5f);
+            float len = std::sqrt(gx * gx + gy * gy);
+            float slope = 0.0f;
+            if (len > 0.0f && sd < 0.5f)
+            {
+                float weight = std::clamp(1.0f - (-sd) / bevel, 0.0f, 1.0f);
+                slope = (-(gx + gy) / len) * 0.70710678f * weight;
+            }
+            float shadowDistance =
+                SdRoundBox(px, py, x0 + 1.0f, y0 + 3.0f, x1 + 1.0f, y1 + 3.0f, radius);
+            float shadow = std::clamp(1.0f - (shadowDistance + 1.0f) / 7.0f, 0.0f, 1.0f);
+            shadow = shadow * shadow * 0.85f;
+            img.Set(x, y,
+                    Rgba{coverage, 0.5f + 0.5f * std::clamp(slope, -1.0f, 1.0f), shadow, 1.0f});
+        }
     return img;
 }
 

@@ -10,8 +10,9 @@ namespace textures
 Image Background();
 // 512 x 512 brushed metal, seamless when repeated every 512 pixels.
 Image MetalTile();
-// 64 x 64 nine-patch: each 32 x 32 quarter is one corner of a bevelled frame, and the middle
-// row and column carry the edge profile that the button stretches.
+// 64 x 64 nine-patch of masks for the button shader (red face, green rim slope, blue shadow):
+// each 32 x 32 quarter is one corner, and the middle row and column carry the edge profile
+// that the button stretches.
 Image Button();
 // 32 x 32 soft white dot for point-sprite particles.
 Image Particle();
