@@ -4,10 +4,15 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <png.h>
+#include <sstream>
 #include <vector>
 
 #include "gprogram.h"
+#include "platform.h"
 #include "system.h"
 #include "window.h"
 
@@ -92,6 +97,91 @@ std::string TestDataPath(const std::string& relative)
 {
     const char* root = getenv("VK_TESTDATA");
     return std::string(root != nullptr ? root : "tests/thirdparty") + "/" + relative;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+namespace
+{
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void FlushPngBytes(png_structp) {}
+} // namespace
+
+std::string EncodePng(int width, int height, int colorType, const std::vector<uint8_t>& pixels,
+                      bool interlaced)
+{
+    int channels = colorType == PNG_COLOR_TYPE_GRAY         ? 1
+                   : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                   : colorType == PNG_COLOR_TYPE_RGB        ? 3
+                                                            : 4;
+    std::string bytes;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int r = 0; r < height; r++)
+        rows[r] = const_cast<png_bytep>(pixels.data()) + static_cast<size_t>(r) * width * channels;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_set_write_fn(png, &bytes, AppendPngBytes, FlushPngBytes);
+        png_set_IHDR(png, info, width, height, 8, colorType,
+                     interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_rows(png, info, rows.data());
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    }
+    else
+    {
+        ADD_FAILURE() << "could not encode a test PNG";
+        bytes.clear();
+    }
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+ScopedFilesDir::ScopedFilesDir() : mPreviousOverride(mFilesDirOverride)
+{
+    char pattern[] = "/tmp/vktest-files-XXXXXX";
+    char* made = mkdtemp(pattern);
+    if (made == nullptr)
+        ADD_FAILURE() << "mkdtemp failed";
+    mPath = made != nullptr ? made : "/tmp";
+    mFilesDirOverride = strdup(mPath.c_str());
+}
+
+ScopedFilesDir::~ScopedFilesDir()
+{
+    free(mFilesDirOverride);
+    mFilesDirOverride = mPreviousOverride;
+    std::error_code ignored;
+    if (mPath != "/tmp")
+        std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string ScopedFilesDir::Write(const std::string& relative, const std::string& bytes) const
+{
+    std::filesystem::path path = std::filesystem::path(mPath) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        ADD_FAILURE() << "could not write " << path;
+    return path.string();
+}
+
+void ScopedFilesDir::Remove(const std::string& relative) const
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(mPath) / relative, ignored);
 }
 } // namespace vktest
 
