@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +61,20 @@ Pixel ReadPixel(int x, int y)
     // glReadPixels counts rows from the bottom.
     glReadPixels(x, 768 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
     return p;
+}
+
+std::vector<Pixel> ReadRegion(int x, int y, int width, int height)
+{
+    std::vector<Pixel> bottomUp(static_cast<size_t>(width) * height);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, 768 - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<Pixel> topDown(bottomUp.size());
+    for (int r = 0; r < height; r++)
+        std::copy(bottomUp.begin() + static_cast<long>(height - 1 - r) * width,
+                  bottomUp.begin() + static_cast<long>(height - r) * width,
+                  topDown.begin() + static_cast<long>(r) * width);
+    return topDown;
 }
 
 bool PixelNear(Pixel p, int r, int g, int b, int tolerance)

@@ -26,6 +26,8 @@ System* EnsureGl();
 void ClearWindow();
 // Reads one pixel; (0, 0) is the top-left corner of the window.
 Pixel ReadPixel(int x, int y);
+// Reads a rectangle of pixels, row by row from the top; (x, y) is its top-left corner.
+std::vector<Pixel> ReadRegion(int x, int y, int width, int height);
 // Whether a pixel is (nearly) the given colour, channel by channel within tolerance.
 bool PixelNear(Pixel p, int r, int g, int b, int tolerance = 8);
 // Saves the window as a PNG (for looking at a failure).
