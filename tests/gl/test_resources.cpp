@@ -259,6 +259,28 @@ TEST_F(GlTest, UndecodableImagesGiveThePlaceholder)
             log, HasSubstr(std::string("Could not decode image: ") + name + ", using placeholder"));
         imageloader_destroy(image);
     }
+    // The corrupt files of the PNG conformance suite, each through the resource lookup.
+    const char* corrupt[] = {"xc1n0g08.png", "xc9n2c08.png", "xcrn0g04.png", "xcsn0g01.png",
+                             "xd0n2c08.png", "xd3n2c08.png", "xd9n2c08.png", "xdtn0g01.png",
+                             "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png", "xs2n0g01.png",
+                             "xs4n0g01.png", "xs7n0g01.png"};
+    for (const char* name : corrupt)
+    {
+        SCOPED_TRACE(name);
+        std::string bytes = vktest::ReadFileBytes(vktest::TestDataPath("pngsuite/") + name);
+        ASSERT_FALSE(bytes.empty());
+        files.Write(name, bytes);
+        testing::internal::CaptureStderr();
+        ImageData* image = Resources::I->LoadImage(name);
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->height, 16);
+        EXPECT_EQ(image->pixels[0], 255); // the placeholder's red diagonal
+        EXPECT_THAT(log, HasSubstr("using placeholder"));
+        imageloader_destroy(image);
+    }
+
     testing::internal::CaptureStderr();
     TexRef t("cut.png");
     testing::internal::GetCapturedStderr();
