@@ -116,6 +116,20 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
 
 void Resources::LoadTexture(Texture* texture, ImageData* image)
 {
+    // An image this GL cannot hold would make glTexImage2D fail, and the frame loop ends the
+    // process on any GL error; the placeholder stands in for it instead.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ImageData* placeholder = nullptr;
+    if (maxSize > 0 && (image->width > maxSize || image->height > maxSize))
+    {
+        Platform::LogError("Image %s is %d x %d pixels, more than the %d this GL allows, using "
+                           "placeholder",
+                           texture->name != nullptr ? texture->name : "(unnamed)", image->width,
+                           image->height, maxSize);
+        placeholder = imageloader_create_placeholder();
+        image = placeholder;
+    }
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texture->filter));
@@ -129,6 +143,7 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
                  image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    imageloader_destroy(placeholder);
 }
 
 void Resources::AcquireTexture(Texture* texture)
@@ -384,8 +399,7 @@ void Resources::Reload()
             old.programName = program->mProgram;
         if (program->mVertexShader->mShader != 0 && glIsShader(program->mVertexShader->mShader))
             old.vertexName = program->mVertexShader->mShader;
-        if (program->mFragmentShader->mShader != 0 &&
-            glIsShader(program->mFragmentShader->mShader))
+        if (program->mFragmentShader->mShader != 0 && glIsShader(program->mFragmentShader->mShader))
             old.fragmentName = program->mFragmentShader->mShader;
         oldPrograms.push_back(old);
     }

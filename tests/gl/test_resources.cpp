@@ -347,6 +347,29 @@ TEST_F(GlTest, UploadPremultipliesAlphaInPlace)
     EXPECT_EQ(TextureBytes(*t), (std::vector<uint8_t>{100, 50, 25, 127}));
 }
 
+TEST_F(GlTest, ImagesLargerThanGlAllowsUploadThePlaceholder)
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(maxSize + 1) * 4, 200);
+    ImageData image{maxSize + 1, 1, GL_RGBA, pixels.data()};
+    Texture record{};
+    char name[] = "too_wide.png";
+    record.name = name;
+    record.wrap = GL_CLAMP_TO_EDGE;
+    record.filter = GL_NEAREST;
+    testing::internal::CaptureStderr();
+    Resources::I->LoadTexture(&record, &image);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("Image too_wide.png is "));
+    EXPECT_THAT(log, HasSubstr("using placeholder"));
+    EXPECT_EQ(record.width, 16);
+    EXPECT_EQ(record.height, 16);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteTextures(1, &record.id);
+}
+
 TEST_F(GlTest, AcquireAndReleaseOfUnknownTexturesLogAndChangeNothing)
 {
     Texture stranger{};
