@@ -9,10 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Without a sound card the mixer falls back to silence; tests that need to hear the mixer
 # choose SDL's disk driver themselves.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# ASan rejects a suppressions file with leak: entries; LSan reads its own from LSAN_OPTIONS.
-export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+source "$root/scripts/sanitizer-env.sh"
 
 run_suite() {
   local dir=$1

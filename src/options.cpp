@@ -1,10 +1,125 @@
-// PLACEHOLDER until the options file is written: every setting keeps its default.
+// The user's settings file: "section_key=value" lines read into Properties sections and written
+// back sorted.
 #include "options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
 
 OptionsFile Options;
 
-void OptionsFile::Load() {}
+namespace
+{
+// The user's sign-in token is a credential: the parse log names the key but never shows it.
+// The key alone decides, because a stray blank line before "User_IdToken=..." turns the
+// section name into "\nUser" and the token must stay hidden then too.
+const char* LoggedValue(const char* key, const char* value)
+{
+    return strcmp(key, "IdToken") == 0 ? "********" : value;
+}
+
+bool IsBlank(const char* text)
+{
+    for (; *text != '\0'; text++)
+    {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void OptionsFile::Load()
+{
+    FILE* file = Platform::OpenResource("options");
+    if (file == nullptr)
+        return;
+    // Read in chunks up to the end instead of trusting a seek to the end: a folder or a
+    // special file reports a length that has nothing to do with what can be read.
+    std::vector<char> text;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.insert(text.end(), chunk, chunk + got);
+    fclose(file);
+    text.push_back('\0');
+    Parse(text.data());
+}
+
+void OptionsFile::Parse(char* text)
+{
+    char* p = text;
+    while (*p != '\0')
+    {
+        // The searches cross line ends on purpose: a line without "_" or "=" runs into the
+        // next one. Whatever is left at the end without both separators is not an entry; it
+        // is dropped whole (no section is created) and never searched past its terminator.
+        char* section = p;
+        char* underscore = strchr(section, '_');
+        char* equals = underscore != nullptr ? strchr(underscore + 1, '=') : nullptr;
+        if (equals == nullptr)
+        {
+            if (!IsBlank(section))
+                Platform::LogError("Ignoring an incomplete entry at the end of options");
+            return;
+        }
+        *underscore = '\0';
+        char* key = underscore + 1;
+        *equals = '\0';
+        char* value = equals + 1;
+        char* newline = strchr(value, '\n');
+        if (newline != nullptr)
+        {
+            *newline = '\0';
+            p = newline + 1;
+        }
+        else
+        {
+            p = value + strlen(value);
+        }
+
+        mSections[section].Add(key, value);
+        Platform::LogInfo("Adding key: %s with value: %s to section %s", key,
+                          LoggedValue(key, value), section);
+    }
+}
+
 Properties* OptionsFile::GetSection(std::string name)
 {
     return &mSections[name];
+}
+
+void OptionsFile::Reset()
+{
+    mSections = std::map<std::string, Properties>();
+}
+
+void OptionsFile::Save()
+{
+    FILE* file = Platform::OpenFileForWriting("options");
+    if (file == nullptr)
+    {
+        Platform::LogError("Failed to save options");
+        return;
+    }
+    for (const auto& entry : mSections)
+    {
+        std::map<std::string, std::string> items = entry.second.GetItems();
+        std::vector<std::pair<std::string, std::string>> sorted(items.begin(), items.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& item : sorted)
+            fprintf(file, "%s_%s=%s\n", entry.first.c_str(), item.first.c_str(),
+                    item.second.c_str());
+    }
+    // A full disk shows up only here; report it rather than pretend the settings are stored.
+    bool failed = ferror(file) != 0;
+    if (fclose(file) != 0)
+        failed = true;
+    if (failed)
+        Platform::LogError("Failed to save options");
 }

@@ -9,19 +9,23 @@
 class OptionsFile
 {
 public:
-    // Reads and parses "options" through the resource lookup; no file keeps every default.
+    // Reads and parses "options" through the resource lookup (the per-user file hides the one
+    // under "assets/"); no file keeps every default. Called once by System's constructor.
     void Load();
-    // Parses "section_key=value" lines in place, writing terminators into the text.
+    // Parses "section_key=value" lines in place, writing terminators into the text; a repeated
+    // key keeps the last value and an incomplete last fragment is dropped. Called by Load.
     void Parse(char* text);
-    // The section, created empty when missing; valid until Reset or destruction.
+    // The section, created empty when missing; valid until Reset or destruction. Read by
+    // System for "Sound" and "User".
     Properties* GetSection(std::string name);
-    // Removes all sections.
+    // Removes all sections; pointers from GetSection become invalid.
     void Reset();
-    // Writes every section back to "options" in the configuration folder.
+    // Writes every section back to "options" in the configuration folder, keys sorted; logs
+    // "Failed to save options" when the file cannot be written. The game never calls it.
     void Save();
 
 private:
-    std::map<std::string, Properties> mSections; // by name, in byte order
+    std::map<std::string, Properties> mSections; // of section name -> record, owned, byte order
 };
 
 // The one process-wide instance, filled by System's constructor.

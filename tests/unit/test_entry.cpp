@@ -1,0 +1,187 @@
+// Process entry: the command line, the frame-rate limiter, the floating-point signal handler
+// and the OpenGL error names.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "entry.h"
+#include "platform.h"
+#include "tempdir.h"
+
+namespace
+{
+// Runs the parser on a command line given as words (the program name is added).
+void Parse(std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    std::string program = "vaultkeep";
+    argv.push_back(program.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    entry_ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+class CommandLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    void Reset()
+    {
+        free(mFilesDirOverride);
+        free(mServerAddressOverride);
+        mFilesDirOverride = nullptr;
+        mServerAddressOverride = nullptr;
+    }
+    vktest::TempDir mFirst, mSecond;
+};
+} // namespace
+
+TEST_F(CommandLineTest, NoArgumentsKeepsDefaults)
+{
+    Parse({});
+    EXPECT_EQ(mFilesDirOverride, nullptr);
+    EXPECT_EQ(Platform::GetServerAddress(), "localhost");
+}
+
+TEST_F(CommandLineTest, OptionsAndTheirValues)
+{
+    Parse({"-x", "-c", mFirst.Path(), "stray", "-s", "example.org"});
+    ASSERT_NE(mFilesDirOverride, nullptr);
+    EXPECT_EQ(std::string(mFilesDirOverride), mFirst.Path());
+    EXPECT_EQ(Platform::GetServerAddress(), "example.org");
+    char* dir = Platform::GetFilesDir();
+    EXPECT_EQ(std::string(dir), mFirst.Path());
+    free(dir);
+}
+
+TEST_F(CommandLineTest, LastOneWinsAndTrailingOptionsAreIgnored)
+{
+    Parse({"-c", mFirst.Path(), "-c", mSecond.Path(), "-s", "a", "-s", "b", "-c"});
+    EXPECT_EQ(std::string(mFilesDirOverride), mSecond.Path());
+    EXPECT_EQ(std::string(mServerAddressOverride), "b");
+    Parse({"-s"});
+    EXPECT_EQ(std::string(mServerAddressOverride), "b");
+}
+
+TEST_F(CommandLineTest, ValueAfterSIsSkippedEvenIfItIsAnOption)
+{
+    // "-s" always consumes the next word, so this "-c" is the server address.
+    Parse({"-s", "-c", "/no/such/path"});
+    EXPECT_EQ(std::string(mServerAddressOverride), "-c");
+    EXPECT_EQ(mFilesDirOverride, nullptr);
+}
+
+TEST_F(CommandLineTest, AFileIsAcceptedAsConfigFolder)
+{
+    mFirst.Write("plain", "x");
+    Parse({"-c", mFirst.File("plain")});
+    EXPECT_EQ(std::string(mFilesDirOverride), mFirst.File("plain"));
+}
+
+TEST(CommandLineDeathTest, MissingConfigFolderExitsWithStatusOne)
+{
+    EXPECT_EXIT(Parse({"-c", "/no/such/folder/anywhere"}), ::testing::ExitedWithCode(1),
+                "Supplied config directory does not exist.");
+}
+
+TEST(FrameRateLimiter, DelayPadsTheFrameToSixteenMilliseconds)
+{
+    struct Case
+    {
+        uint32_t start, stop, delay;
+    } cases[] = {
+        {100, 103, 13}, {100, 100, 16}, {100, 115, 1},       {100, 116, 0},
+        {100, 150, 0},  {0xFFFFFFFEu, 3, 11}, // the counter wrapped: 5 ms really passed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frameratelimiter_delay_for(c.start, c.stop), c.delay)
+            << c.start << " -> " << c.stop;
+}
+
+TEST(FrameRateLimiterDeathTest, SyncVariableTurnsTheLimiterOff)
+{
+    // Each case runs in a child process: once off, nothing turns the limiter on again.
+    struct Case
+    {
+        const char* value;
+        bool enabled;
+    } cases[] = {{nullptr, true}, {"0", true}, {"1", false}, {"", false}, {"yes", false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                if (c.value == nullptr)
+                    unsetenv("__GL_SYNC_TO_VBLANK");
+                else
+                    setenv("__GL_SYNC_TO_VBLANK", c.value, 1);
+                frameratelimiter_start();
+                setenv("__GL_SYNC_TO_VBLANK", "0", 1);
+                frameratelimiter_start();
+                exit(frameratelimiter_enabled() ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(c.enabled ? 0 : 3), "")
+            << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(SignalHandler, ReasonLines)
+{
+    struct Case
+    {
+        int code;
+        const char* line;
+    } cases[] = {
+        {FPE_INTDIV, "Integer divide by zero\n"},
+        {FPE_INTOVF, "Integer overflow\n"},
+        {FPE_FLTDIV, "Floating-point divide by zero\n"},
+        {FPE_FLTOVF, "Floating-point overflow\n"},
+        {FPE_FLTUND, "Floating point underflow\n"},
+        {FPE_FLTRES, "Floating-point inexact result\n"},
+        {FPE_FLTINV, "Invalid floatin-point operation\n"},
+        {FPE_FLTSUB, "Subscript out of range\n"},
+        {0, "Unknown type of floating point exception\n"},
+        {99, "Unknown type of floating point exception\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(entry_FpeReason(c.code), c.line) << c.code;
+}
+
+namespace
+{
+// The sanitizer would report the division itself; the test wants the hardware trap.
+__attribute__((no_sanitize("undefined"), noinline)) int Divide(volatile int a, volatile int b)
+{
+    return a / b;
+}
+} // namespace
+
+TEST(SignalHandlerDeathTest, IntegerDivisionByZeroIsReportedAndAborts)
+{
+    EXPECT_EXIT(
+        {
+            entry_InstallSignalHandler();
+            volatile int zero = 0;
+            volatile int result = Divide(1, zero);
+            (void)result;
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "^Signal: 8 caught, aborting!\nInteger divide by zero\n$");
+}
+
+TEST(GlErrors, Names)
+{
+    struct Case
+    {
+        unsigned int error;
+        const char* name;
+    } cases[] = {{0x500, "GL_INVALID_ENUM"},      {0x501, "GL_INVALID_VALUE"},
+                 {0x502, "GL_INVALID_OPERATION"}, {0x503, "GL_STACK_OVERFLOW"},
+                 {0x504, "GL_STACK_UNDERFLOW"},   {0x505, "GL_OUT_OF_MEMORY"},
+                 {0x506, "Unknown"},              {0x1234, "Unknown"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(entry_GlErrorName(c.error), c.name);
+}

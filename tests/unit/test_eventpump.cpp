@@ -1,0 +1,155 @@
+// The event pump's translation of SDL events: pointer 0 by the pressed-memory rule, key codes,
+// F5, and the window's close request.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "pointer.h"
+#include "system.h"
+#include "tempdir.h"
+#include "window.h"
+
+namespace
+{
+class EventLog : public State
+{
+public:
+    explicit EventLog(System* system) : State(system) {}
+    void Update(float) override {}
+    void Draw() override {}
+    void EnterState() override {}
+    void LeaveState() override {}
+    void PointerDown(Pointer* p) override { Add("down", p); }
+    void PointerUp(Pointer* p) override { Add("up", p); }
+    void PointerMoved(Pointer* p) override { Add("move", p); }
+    void KeyDown(unsigned int, int key) override { events.push_back("key+" + std::to_string(key)); }
+    void KeyUp(unsigned int, int key) override { events.push_back("key-" + std::to_string(key)); }
+
+    std::vector<std::string> events;
+
+private:
+    void Add(const char* what, Pointer* p)
+    {
+        events.push_back(std::string(what) + "@" + std::to_string(int(p->position.x)) + "," +
+                         std::to_string(int(p->position.y)));
+    }
+};
+
+SDL_Event Button(Uint8 type, Uint8 button, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event Motion(Uint8 heldMask, int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.state = heldMask;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event Key(Uint8 type, SDLKey sym)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+class EventPumpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window_ResetPointerMemory();
+        mState = new EventLog(&mSystem);
+        mSystem.mIntroState = mState;
+        mSystem.ChangeState(mState);
+    }
+    void Feed(std::initializer_list<SDL_Event> events)
+    {
+        for (const SDL_Event& e : events)
+            window_HandleEvent(&mSystem, &mWindow, e);
+        mSystem.HandleEvents();
+    }
+    using Events = std::vector<std::string>;
+
+    vktest::TempDir mConfig;
+    vktest::ConfigFolderScope mScope{mConfig.Path()};
+    System mSystem;
+    Window mWindow{"Vaultkeep", Size::Make(1280, 768), false};
+    EventLog* mState = nullptr; // owned by the System
+};
+} // namespace
+
+TEST_F(EventPumpTest, LeftClickAndDrag)
+{
+    Feed({Motion(0, 5, 5), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
+          Motion(SDL_BUTTON(1), 30, 40), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41)});
+    EXPECT_EQ(mState->events, Events({"move@5,5", "down@10,20", "move@30,40", "up@31,41"}));
+}
+
+TEST_F(EventPumpTest, EveryButtonPressesPointerZero)
+{
+    Feed({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 1),
+          // A wheel notch arrives as a press and a release.
+          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP, 2, 2),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELUP, 2, 2)});
+    EXPECT_EQ(mState->events, Events({"down@1,1", "up@1,1", "down@2,2", "up@2,2"}));
+}
+
+TEST_F(EventPumpTest, RightDragReleasesAtFirstMotion)
+{
+    // Motion with only the right button held has bit 0 clear.
+    Feed({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1), Motion(SDL_BUTTON(3), 2, 2),
+          Motion(SDL_BUTTON(3), 3, 3), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 4, 4)});
+    EXPECT_EQ(mState->events, Events({"down@1,1", "up@2,2", "move@3,3", "move@4,4"}));
+}
+
+TEST_F(EventPumpTest, KeysAreTranslatedAndF5QueuesCodeZero)
+{
+    Feed({Key(SDL_KEYDOWN, SDLK_w), Key(SDL_KEYUP, SDLK_w), Key(SDL_KEYDOWN, SDLK_F5),
+          Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYDOWN, SDLK_LSHIFT)});
+    EXPECT_EQ(mState->events, Events({"key+39", "key-39", "key+0", "key+1", "key+9"}));
+}
+
+TEST_F(EventPumpTest, CloseRequestEndsTheLoopButLaterEventsStillCount)
+{
+    mRunning = true;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Feed({quit, Key(SDL_KEYDOWN, SDLK_RETURN)});
+    EXPECT_FALSE(mRunning);
+    EXPECT_EQ(mState->events, Events({"key+2"}));
+    mRunning = true;
+}
+
+TEST_F(EventPumpTest, FocusChangesAreIgnored)
+{
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    Feed({focus});
+    EXPECT_TRUE(mState->events.empty());
+}
+
+TEST(Window, SizeBeforeInitializeIsZero)
+{
+    Window window("Vaultkeep", Size::Make(1280, 768), false);
+    EXPECT_EQ(window.GetSize().width, 0);
+    EXPECT_EQ(window.GetSize().height, 0);
+}

@@ -1,0 +1,343 @@
+// Platform services: the configuration folder, resource lookup, key codes, logging and the
+// assertion report.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform.h"
+#include "tempdir.h"
+
+namespace
+{
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadAll(FILE* file)
+{
+    std::string text;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    return text;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Each test starts with no "-c" override, its own working directory and HOME as it found it;
+// all three are put back afterwards.
+class PlatformTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* home = getenv("HOME");
+        mHadHome = home != nullptr;
+        if (mHadHome)
+            mOldHome = home;
+        mOldOverride = mFilesDirOverride;
+        mFilesDirOverride = nullptr;
+        char* cwd = getcwd(nullptr, 0);
+        ASSERT_NE(cwd, nullptr);
+        mOldCwd = cwd;
+        free(cwd);
+        ASSERT_EQ(chdir(mWork.Path().c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(mOldCwd.c_str()), 0);
+        free(mFilesDirOverride);
+        mFilesDirOverride = mOldOverride;
+        if (mHadHome)
+            setenv("HOME", mOldHome.c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+    // GetFilesDir as a std::string, with what it logged.
+    std::string FilesDir()
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        char* dir = Platform::GetFilesDir();
+        mOut = testing::internal::GetCapturedStdout();
+        mErr = testing::internal::GetCapturedStderr();
+        std::string result = dir;
+        free(dir);
+        return result;
+    }
+
+    // The whole text of a resource, or "(none)" when it does not open.
+    std::string Resource(const char* name)
+    {
+        FILE* file = Platform::OpenResource(name);
+        if (file == nullptr)
+            return "(none)";
+        std::string text = ReadAll(file);
+        fclose(file);
+        return text;
+    }
+
+    vktest::TempDir mWork; // working directory of the test
+    vktest::TempDir mHome; // a fresh home folder
+    std::string mOut;
+    std::string mErr;
+
+private:
+    bool mHadHome = false;
+    std::string mOldHome;
+    char* mOldOverride = nullptr;
+    std::string mOldCwd;
+};
+
+std::string CreatingLine(const std::string& path)
+{
+    return "Directory '" + path + "' does not exist, creating it now.\n";
+}
+} // namespace
+
+TEST_F(PlatformTest, HomeUnsetFallsBackToWorkingDirectory)
+{
+    unsetenv("HOME");
+    EXPECT_EQ(FilesDir(), ".");
+    EXPECT_EQ(mOut, "Enviroment variable HOME not set!\n");
+    EXPECT_EQ(mErr, "");
+
+    // Resources are then looked up under "." first, then under "assets/".
+    mWork.Write("thing.txt", "from dot");
+    mWork.Write("assets/thing.txt", "from assets");
+    mWork.Write("assets/only.txt", "shipped");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Resource("thing.txt"), "from dot");
+    EXPECT_EQ(Resource("only.txt"), "shipped");
+    EXPECT_EQ(Resource("missing.txt"), "(none)");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PlatformTest, FreshHomeCreatesBothFoldersOnFirstOpen)
+{
+    setenv("HOME", mHome.Path().c_str(), 1);
+    const std::string config = mHome.Path() + "/.config";
+    const std::string folder = config + "/quillmoss";
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Resource("anything"), "(none)");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), CreatingLine(config) + CreatingLine(folder));
+    EXPECT_TRUE(IsFolder(folder));
+
+    // Present now: same path, nothing logged.
+    EXPECT_EQ(FilesDir(), folder);
+    EXPECT_EQ(mOut, "");
+    EXPECT_EQ(mErr, "");
+}
+
+TEST_F(PlatformTest, OnlyTheMissingFolderIsCreated)
+{
+    setenv("HOME", mHome.Path().c_str(), 1);
+    ASSERT_EQ(mkdir((mHome.Path() + "/.config").c_str(), 0777), 0);
+    const std::string folder = mHome.Path() + "/.config/quillmoss";
+    EXPECT_EQ(FilesDir(), folder);
+    EXPECT_EQ(mOut, CreatingLine(folder));
+    EXPECT_TRUE(IsFolder(folder));
+}
+
+TEST_F(PlatformTest, FolderThatCannotBeCreatedFallsBackToDot)
+{
+    // HOME names a folder that does not exist: ".config" cannot be made inside it.
+    const std::string gone = mHome.Path() + "/gone";
+    setenv("HOME", gone.c_str(), 1);
+    EXPECT_EQ(FilesDir(), ".");
+    EXPECT_EQ(mOut, CreatingLine(gone + "/.config"));
+    EXPECT_EQ(mErr, "Failed to create '" + gone + "/.config'.\n");
+
+    // ".config" is a plain file: the second level fails.
+    mHome.Write(".config", "not a folder");
+    setenv("HOME", mHome.Path().c_str(), 1);
+    const std::string folder = mHome.Path() + "/.config/quillmoss";
+    EXPECT_EQ(FilesDir(), ".");
+    EXPECT_EQ(mOut, CreatingLine(folder));
+    EXPECT_EQ(mErr, "Failed to create '" + folder + "'.\n");
+}
+
+TEST_F(PlatformTest, OverrideIsReturnedAsIsWithoutCreatingAnything)
+{
+    setenv("HOME", mHome.Path().c_str(), 1);
+    const std::string cases[] = {mHome.File("not/there/yet"), mHome.File("plain-file"), "rel"};
+    mHome.Write("plain-file", "x");
+    for (const std::string& path : cases)
+    {
+        mFilesDirOverride = strdup(path.c_str());
+        EXPECT_EQ(FilesDir(), path);
+        EXPECT_EQ(mOut, "");
+        EXPECT_EQ(mErr, "");
+        free(mFilesDirOverride);
+        mFilesDirOverride = nullptr;
+    }
+    EXPECT_FALSE(Exists(mHome.File("not")));
+    EXPECT_FALSE(Exists(mHome.File(".config")));
+    EXPECT_FALSE(Exists(mWork.File("rel")));
+}
+
+TEST_F(PlatformTest, ResourcePrefersThePerUserFolder)
+{
+    vktest::TempDir config;
+    mFilesDirOverride = strdup(config.Path().c_str());
+    mWork.Write("assets/shaders/plain.vert", "shipped");
+    EXPECT_EQ(Resource("shaders/plain.vert"), "shipped");
+    config.Write("shaders/plain.vert", "modded");
+    EXPECT_EQ(Resource("shaders/plain.vert"), "modded");
+    EXPECT_EQ(Resource("shaders/other.vert"), "(none)");
+}
+
+TEST_F(PlatformTest, OpenFileForWritingTruncatesInTheConfigFolder)
+{
+    vktest::TempDir config;
+    mFilesDirOverride = strdup(config.Path().c_str());
+    config.Write("saved", "a much longer earlier content");
+    FILE* file = Platform::OpenFileForWriting("saved");
+    ASSERT_NE(file, nullptr);
+    fputs("ab\n", file);
+    fclose(file);
+    EXPECT_EQ(ReadText(config.File("saved")), "ab\n");
+    EXPECT_FALSE(Exists(mWork.File("saved")));
+
+    free(mFilesDirOverride);
+    mFilesDirOverride = strdup(config.File("missing").c_str());
+    EXPECT_EQ(Platform::OpenFileForWriting("saved"), nullptr);
+}
+
+TEST(TranslateKey, EverySdlKeyMapsAsTheTableSays)
+{
+    std::map<int, int> expected = {
+        {SDLK_ESCAPE, 1}, {SDLK_RETURN, 2},     {SDLK_TAB, 3},     {SDLK_LEFT, 4},
+        {SDLK_RIGHT, 5},  {SDLK_UP, 6},         {SDLK_DOWN, 7},    {SDLK_SPACE, 8},
+        {SDLK_LSHIFT, 9}, {SDLK_RSHIFT, 9},     {SDLK_END, 10},    {SDLK_DELETE, 11},
+        {SDLK_HOME, 12},  {SDLK_BACKSPACE, 13}, {SDLK_PERIOD, 14}, {SDLK_MINUS, 15},
+        {SDLK_PLUS, 16},
+    };
+    for (int i = 0; i < 26; i++)
+        expected[SDLK_a + i] = 17 + i;
+    for (int i = 0; i < 10; i++)
+        expected[SDLK_0 + i] = 69 + i;
+
+    // The table's own spot checks, written out so a shifted range shows.
+    EXPECT_EQ(expected[SDLK_d], 20);
+    EXPECT_EQ(expected[SDLK_s], 35);
+    EXPECT_EQ(expected[SDLK_w], 39);
+    EXPECT_EQ(expected[SDLK_z], 42);
+
+    for (int key = 0; key < SDLK_LAST; key++)
+    {
+        auto it = expected.find(key);
+        int want = it == expected.end() ? 0 : it->second;
+        EXPECT_EQ(Platform::TranslateKey(key), want) << "SDL key " << key;
+    }
+}
+
+TEST(TranslateKey, UntranslatedKeysGiveZero)
+{
+    const int keys[] = {SDLK_F5,   SDLK_F1,       SDLK_F12,     SDLK_KP0,
+                        SDLK_KP9,  SDLK_KP_ENTER, SDLK_KP_PLUS, SDLK_LCTRL,
+                        SDLK_RALT, SDLK_CAPSLOCK, SDLK_INSERT,  SDLK_PAGEUP,
+                        'A',       'Z',           SDLK_UNKNOWN, -1,
+                        SDLK_LAST, 100000};
+    for (int key : keys)
+        EXPECT_EQ(Platform::TranslateKey(key), 0) << "SDL key " << key;
+}
+
+TEST(PlatformLog, LinesGetANewlineOnTheirStream)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Platform::LogInfo("info %d %s", 5, "x");
+    Platform::LogError("error %.1f", 1.25);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info 5 x\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error 1.2\n");
+}
+
+TEST(PlatformClock, MonotonicSeconds)
+{
+    double before = Platform::GetSeconds();
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    double after = Platform::GetSeconds();
+    double reference = now.tv_sec + now.tv_nsec / 1e9;
+    EXPECT_LE(before, reference);
+    EXPECT_GE(after, reference);
+}
+
+TEST(PlatformQuit, ClearsTheRunningFlag)
+{
+    mRunning = true;
+    Platform::Quit();
+    EXPECT_FALSE(mRunning);
+    mRunning = true;
+}
+
+TEST(PlatformServer, OverrideOrDefault)
+{
+    char* previous = mServerAddressOverride;
+    mServerAddressOverride = nullptr;
+    EXPECT_EQ(Platform::GetServerAddress(), "localhost");
+    char name[] = "example.test";
+    mServerAddressOverride = name;
+    EXPECT_EQ(Platform::GetServerAddress(), "example.test");
+    mServerAddressOverride = previous;
+}
+
+namespace
+{
+// Reports whether the quit request came before the abort, then leaves with a known status.
+void ReportRunningOnAbort(int)
+{
+    const char* text = mRunning ? "still running\n" : "quit requested\n";
+    ssize_t ignored = write(2, text, strlen(text));
+    (void)ignored;
+    _exit(3);
+}
+} // namespace
+
+TEST(PlatformDeathTest, ReportFailureLogsExactlyAndAborts)
+{
+    EXPECT_EXIT(Platform::ReportFailure("mBuilt", "src/resources", 42, "Build"),
+                testing::KilledBySignal(SIGABRT),
+                "^\nAssertion 'mBuilt' failed at src/resources:42 in Build\n$");
+}
+
+TEST(PlatformDeathTest, ReportFailureRequestsQuitBeforeAborting)
+{
+    EXPECT_EXIT(
+        {
+            mRunning = true;
+            signal(SIGABRT, ReportRunningOnAbort);
+            Platform::ReportFailure("x > 0", "src/game/gamestate", 7, "Tick");
+        },
+        testing::ExitedWithCode(3),
+        "Assertion 'x > 0' failed at src/game/gamestate:7 in Tick\n"
+        "quit requested\n$");
+}
