@@ -10,6 +10,7 @@
 #include "glfixture.h"
 #include "glstate.h"
 #include "resources.h"
+#include "tempdir.h"
 
 namespace
 {
@@ -181,7 +182,8 @@ TEST_F(GlTest, CircleWithoutSegmentsDrawsNothingAndTheShortFormIsWhite)
 
 TEST_F(GlTest, DrawTextureShowsTheImageUpright)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("corners.png", CornerPng());
     TexRef texture = Resources::I->LoadTexture("corners.png", GL_CLAMP_TO_EDGE, GL_NEAREST);
     DrawTexture(*texture, Vector(200, 100), Vector(40, 40)); // 10 x 10 pixels per texel
@@ -196,7 +198,8 @@ TEST_F(GlTest, DrawTextureShowsTheImageUpright)
 
 TEST_F(GlTest, TexturedQuadFormsMapTheirCoordinates)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("corners2.png", CornerPng());
     TexRef texture = Resources::I->LoadTexture("corners2.png", GL_CLAMP_TO_EDGE, GL_NEAREST);
 

@@ -12,6 +12,7 @@
 #include "glstate.h"
 #include "gprogram.h"
 #include "resources.h"
+#include "tempdir.h"
 
 using ::testing::HasSubstr;
 
@@ -212,7 +213,8 @@ TEST_F(GlTest, ColorTextureColourIsStoredAcrossAnotherProgramsDraw)
 
 TEST_F(GlTest, ButtonProgramWithoutFrontColourStillBuildsAndLogsOneGroup)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("shaders/button.frag", kButtonFragmentWithoutFrontColor);
     ButtonProgram button("shaders/button.vert", "shaders/button.frag");
     testing::internal::CaptureStderr();
@@ -235,7 +237,8 @@ TEST_F(GlTest, MissingNamesFailTheBuildButNotTheProgram)
 {
     // A colour shader without u_color: the build reports false, drawing with it raises no GL
     // error (the frame loop would end the process on one).
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("shaders/nocolor.frag",
                 "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
     ColorProgram program("shaders/color.vert", "shaders/nocolor.frag");
@@ -272,7 +275,8 @@ TEST_F(GlTest, MissingNamesFailTheBuildButNotTheProgram)
 
 TEST_F(GlTest, BuildFailuresAreLoggedAndLeaveTheProgramUnbuilt)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("shaders/broken.frag", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
     // Reads a varying that the vertex shader never writes: compiles, does not link.
     files.Write("shaders/unlinked.frag",

@@ -14,6 +14,7 @@
 #include "glfixture.h"
 #include "gprogram.h"
 #include "resources.h"
+#include "tempdir.h"
 
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -89,7 +90,8 @@ private:
 
 TEST_F(GlTest, SameNameTwiceGivesTheFirstSettingsAndTwoReferences)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("twice.png", SolidPng(4, 2, 1, 2, 3, 255));
     TexRef first = Resources::I->LoadTexture("twice.png", GL_REPEAT, GL_NEAREST);
     TexRef second = Resources::I->LoadTexture("twice.png", GL_CLAMP_TO_EDGE, GL_LINEAR);
@@ -116,7 +118,8 @@ TEST_F(GlTest, SameNameTwiceGivesTheFirstSettingsAndTwoReferences)
 
 TEST_F(GlTest, HandlesCountCopiesAssignmentsAndReleases)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("handle_a.png", SolidPng(1, 1, 9, 9, 9, 255));
     files.Write("handle_b.png", SolidPng(1, 1, 9, 9, 9, 255));
     {
@@ -143,7 +146,8 @@ TEST_F(GlTest, HandlesCountCopiesAssignmentsAndReleases)
 
 TEST_F(GlTest, ReleaseToZeroWithoutLockFreesAndTheNextLoadReadsTheFileAgain)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("freed.png", SolidPng(2, 2, 1, 1, 1, 255));
     GLuint id = 0;
     {
@@ -161,7 +165,8 @@ TEST_F(GlTest, ReleaseToZeroWithoutLockFreesAndTheNextLoadReadsTheFileAgain)
 
 TEST_F(GlTest, LockKeepsReleasedTexturesUntilTheFinalUnlock)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("kept.png", SolidPng(2, 2, 1, 1, 1, 255));
     files.Write("dropped.png", SolidPng(2, 2, 1, 1, 1, 255));
     Texture* keptRecord = nullptr;
@@ -198,7 +203,8 @@ TEST_F(GlTest, LockKeepsReleasedTexturesUntilTheFinalUnlock)
 
 TEST_F(GlTest, NestedLocksSweepOnlyAtTheLastUnlock)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("nested.png", SolidPng(2, 2, 1, 1, 1, 255));
     Resources::I->LockTextureCache();
     Resources::I->LockTextureCache();
@@ -222,7 +228,8 @@ TEST_F(GlTest, UnlockWithoutLockIsABrokenInvariant)
 
 TEST_F(GlTest, MissingImageLogsOnceAndCachesThePlaceholderUnderItsName)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     testing::internal::CaptureStderr();
     TexRef missing("no_such_image.png");
     TexRef again("no_such_image.png");
@@ -241,7 +248,8 @@ TEST_F(GlTest, MissingImageLogsOnceAndCachesThePlaceholderUnderItsName)
 
 TEST_F(GlTest, UndecodableImagesGiveThePlaceholder)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     std::string whole = SolidPng(8, 8, 1, 2, 3, 255);
     files.Write("text.png", "this is not an image");
     files.Write("cut.png", whole.substr(0, whole.size() / 2));
@@ -341,7 +349,8 @@ TEST_F(GlTest, UploadPremultipliesAlphaInPlace)
     }
 
     // The whole road from a file: (200, 100, 50, 127) is held as (100, 50, 25, 127).
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("half.png", SolidPng(1, 1, 200, 100, 50, 127));
     TexRef t("half.png");
     EXPECT_EQ(TextureBytes(*t), (std::vector<uint8_t>{100, 50, 25, 127}));
@@ -390,7 +399,8 @@ TEST_F(GlTest, AcquireAndReleaseOfUnknownTexturesLogAndChangeNothing)
 
 TEST_F(GlTest, GetTextReadsWholeFilesFromTheUserFolderFirst)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("empty.txt", "");
     files.Write("two_lines.txt", "first line\nsecond line\n");
     files.Write("shaders/color.frag", "overridden");
@@ -528,7 +538,8 @@ TEST_F(GlTest, ListenersAreToldInListOrderAndRemovedByMovingTheLast)
 
 TEST_F(GlTest, ReloadKeepsCountsAndRecreatesEveryObjectUnderNewNames)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("reloaded.png", SolidPng(2, 2, 10, 20, 30, 255));
     TexRef t("reloaded.png");
     TexRef copy = t;
@@ -573,7 +584,8 @@ TEST_F(GlTest, ReloadKeepsCountsAndRecreatesEveryObjectUnderNewNames)
 
 TEST_F(GlTest, RepeatedReloadsLeakNoGlObjects)
 {
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     files.Write("leak.png", SolidPng(2, 2, 1, 1, 1, 255));
     TexRef t("leak.png");
     static float data[4] = {1, 2, 3, 4};
@@ -596,7 +608,8 @@ TEST_F(GlTest, AProgramWhoseRebuildFailsKeepsItsWorkingObjects)
 {
     // The edit happens in the user folder over the shipped source, so the program (which stays
     // registered for the rest of the process) builds from the shipped file again afterwards.
-    vktest::ScopedFilesDir files;
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
     ColorProgram* program = new ColorProgram("shaders/color.vert", "shaders/color.frag");
     ASSERT_TRUE(program->Build());
     Resources::I->RegisterProgram("test-editable", program);
@@ -616,7 +629,7 @@ TEST_F(GlTest, AProgramWhoseRebuildFailsKeepsItsWorkingObjects)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(45, 45), 255, 0, 255));
 
-    files.Remove("shaders/color.frag");
+    std::remove(files.File("shaders/color.frag").c_str());
     Resources::I->Reload();
     EXPECT_NE(program->mProgram, working);
     EXPECT_FALSE(glIsProgram(working));
@@ -650,7 +663,8 @@ namespace
     static float data[4] = {1, 2, 3, 4};
     GLuint bufferId = 0;
     {
-        vktest::ScopedFilesDir files;
+        vktest::TempDir files;
+        vktest::ConfigFolderScope userFolder(files.Path());
         files.Write("unreleased.png", SolidPng(1, 1, 1, 1, 1, 255));
         Resources* local = new Resources(); // publishes itself as Resources::I
         {

@@ -5,15 +5,12 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <png.h>
 #include <sstream>
 #include <vector>
 
 #include "gprogram.h"
-#include "platform.h"
 #include "system.h"
 #include "window.h"
 
@@ -163,41 +160,6 @@ std::string EncodePng(int width, int height, int colorType, const std::vector<ui
     return bytes;
 }
 
-ScopedFilesDir::ScopedFilesDir() : mPreviousOverride(mFilesDirOverride)
-{
-    char pattern[] = "/tmp/vktest-files-XXXXXX";
-    char* made = mkdtemp(pattern);
-    if (made == nullptr)
-        ADD_FAILURE() << "mkdtemp failed";
-    mPath = made != nullptr ? made : "/tmp";
-    mFilesDirOverride = strdup(mPath.c_str());
-}
-
-ScopedFilesDir::~ScopedFilesDir()
-{
-    free(mFilesDirOverride);
-    mFilesDirOverride = mPreviousOverride;
-    std::error_code ignored;
-    if (mPath != "/tmp")
-        std::filesystem::remove_all(mPath, ignored);
-}
-
-std::string ScopedFilesDir::Write(const std::string& relative, const std::string& bytes) const
-{
-    std::filesystem::path path = std::filesystem::path(mPath) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        ADD_FAILURE() << "could not write " << path;
-    return path.string();
-}
-
-void ScopedFilesDir::Remove(const std::string& relative) const
-{
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(mPath) / relative, ignored);
-}
 } // namespace vktest
 
 void GlTest::SetUp()

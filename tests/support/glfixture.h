@@ -41,28 +41,6 @@ std::string ReadFileBytes(const std::string& path);
 // encoded in memory from tightly packed rows, top row first; interlaced on request.
 std::string EncodePng(int width, int height, int colorType, const std::vector<uint8_t>& pixels,
                       bool interlaced = false);
-
-// A private per-user configuration folder for one test: created empty, made the folder that
-// Platform::OpenResource looks in first (through mFilesDirOverride), and removed with its
-// files when the object goes, restoring the previous override.
-class ScopedFilesDir
-{
-public:
-    ScopedFilesDir();
-    ~ScopedFilesDir();
-    ScopedFilesDir(const ScopedFilesDir&) = delete;
-    ScopedFilesDir& operator=(const ScopedFilesDir&) = delete;
-
-    const std::string& Path() const { return mPath; }
-    // Writes a file under the folder (creating sub-folders) and returns its full path.
-    std::string Write(const std::string& relative, const std::string& bytes) const;
-    // Removes a file under the folder, if present.
-    void Remove(const std::string& relative) const;
-
-private:
-    std::string mPath;
-    char* mPreviousOverride; // the override in place before, restored on destruction
-};
 } // namespace vktest
 
 // Base for tests that draw: makes sure GL is up and the window is clear before each test.
