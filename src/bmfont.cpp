@@ -1,0 +1,257 @@
+// Reading text BMFont descriptors, laying out one line of text into triangles, and drawing
+// it plainly or through the distance-field program.
+#include "bmfont.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+#include "glstate.h"
+#include "gprogram.h"
+#include "platform.h"
+#include "vkassert.h"
+
+// The descriptor is read with scan formats, so a blank in a format matches any run of white
+// space (CRLF line ends included). Every failure closes the file first; the report names this
+// constructor, so it stays in one function.
+BmFont::BmFont(const char* fileName)
+    : lineHeight(0), base(0), scaleW(0), scaleH(0), pages(0), packed(0), alphaChnl(0), redChnl(0),
+      greenChnl(0), blueChnl(0), mTextureScale(1), mChars()
+{
+    FILE* file = Platform::OpenResource(fileName);
+    if (file == nullptr)
+        VK_FAIL("Failed to open bm font file");
+
+    // The info line is not used.
+    char line[256];
+    if (fgets(line, sizeof(line), file) == nullptr)
+        line[0] = 0;
+
+    int read = fscanf(file,
+                      "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=%d "
+                      "alphaChnl=%d redChnl=%d greenChnl=%d blueChnl=%d\n",
+                      &lineHeight, &base, &scaleW, &scaleH, &pages, &packed, &alphaChnl, &redChnl,
+                      &greenChnl, &blueChnl);
+    // Texture coordinates and the texture scale divide by the stated page size.
+    if (read != 10 || scaleW <= 0 || scaleH <= 0)
+    {
+        fclose(file);
+        VK_FAIL("Invalid font file: common header");
+    }
+
+    for (int i = 0; i < pages; i++)
+    {
+        int id = 0;
+        char name[256]; // 255 characters, closing quote included, and the terminator
+        read = fscanf(file, "page id=%d file=\"%255s", &id, name);
+        if (read < 2)
+        {
+            fclose(file);
+            VK_FAIL("Invalid font file: page header");
+        }
+        // A token that filled the buffer with more of it still unread is a longer name: refuse
+        // it rather than load a truncated name and misread the rest of the line.
+        int next = fgetc(file);
+        if (next != EOF && !isspace(next))
+        {
+            fclose(file);
+            VK_FAIL("Invalid font file: page header");
+        }
+        if (fscanf(file, " ") < 0)
+            clearerr(file);
+        if (id != 0)
+        {
+            fclose(file);
+            VK_FAIL("Invalid font file: multiple pages");
+        }
+        name[strlen(name) - 1] = 0; // the closing quote
+        mTexture = Resources::I->LoadTexture(name);
+        mTextureScale = static_cast<float>(mTexture->width) / static_cast<float>(scaleW);
+    }
+
+    int count = 0;
+    if (fscanf(file, "chars count=%d\n", &count) != 1)
+    {
+        fclose(file);
+        VK_FAIL("Invalid font file: chars header");
+    }
+
+    for (int i = 0; i < count; i++)
+    {
+        int id = 0;
+        BmChar ch;
+        read = fscanf(file,
+                      "char id=%d%*[ ]x=%d%*[ ]y=%d%*[ ]width=%d%*[ ]height=%d%*[ ]xoffset=%d%*[ ]"
+                      "yoffset=%d%*[ ]xadvance=%d%*[ ]page=%d%*[ ]chnl=%d\n",
+                      &id, &ch.x, &ch.y, &ch.width, &ch.height, &ch.xoffset, &ch.yoffset,
+                      &ch.xadvance, &ch.page, &ch.chnl);
+        if (read < 10)
+        {
+            fclose(file);
+            VK_FAIL("Invalid font file: char header");
+        }
+        // The table covers single-byte codes only; other ids can never be looked up.
+        if (id >= 0 && id < 256)
+            mChars[id] = ch;
+    }
+
+    // Kerning pairs and anything else after the characters are not supported.
+    fclose(file);
+}
+
+BmFont::~BmFont() {}
+
+BmCompiledText::BmCompiledText(BmFont* font) : mFont(font), mVbo(nullptr), mSize(0, 0) {}
+
+BmCompiledText::BmCompiledText(const char* fontFile)
+    : BmCompiledText(Resources::I->GetBmFont(fontFile))
+{
+}
+
+BmCompiledText::~BmCompiledText()
+{
+    if (mVbo != nullptr)
+        Resources::I->FreeBuffer(mVbo);
+}
+
+void BmCompiledText::SetText(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+
+    if (mText == text)
+        return;
+    mText = text;
+    if (mVbo != nullptr)
+    {
+        Resources::I->FreeBuffer(mVbo);
+        mVbo = nullptr;
+    }
+    // An empty text keeps the previous vertices and size and draws nothing.
+    if (mText.empty())
+        return;
+    mVertices.clear();
+    Prepare();
+    mVbo = Resources::I->CreateBuffer(reinterpret_cast<float*>(&mVertices[0]),
+                                      static_cast<int>(mVertices.size() * 2));
+}
+
+void BmCompiledText::Prepare()
+{
+    const BmFont& font = *mFont;
+    const float scaleW = static_cast<float>(font.scaleW);
+    const float scaleH = static_cast<float>(font.scaleH);
+    // Sums are kept wide so that absurd metrics in a font file cannot overflow.
+    long long pen = 0;
+    for (unsigned char c : mText)
+    {
+        const BmChar& ch = font.mChars[c];
+        float left = static_cast<float>(pen + ch.xoffset);
+        float right = static_cast<float>(pen + ch.xoffset + static_cast<long long>(ch.width));
+        float top = static_cast<float>(static_cast<long long>(ch.yoffset) - font.base);
+        float bottom =
+            static_cast<float>(static_cast<long long>(ch.yoffset) + ch.height - font.base);
+        float texLeft = static_cast<float>(ch.x) / scaleW;
+        float texRight = static_cast<float>(static_cast<long long>(ch.x) + ch.width) / scaleW;
+        float texTop = static_cast<float>(ch.y) / scaleH;
+        float texBottom = static_cast<float>(static_cast<long long>(ch.y) + ch.height) / scaleH;
+
+        const Vector quad[12] = {
+            Vector(left, top),           Vector(texLeft, texTop),  Vector(right, top),
+            Vector(texRight, texTop),    Vector(left, bottom),     Vector(texLeft, texBottom),
+            Vector(right, top),          Vector(texRight, texTop), Vector(right, bottom),
+            Vector(texRight, texBottom), Vector(left, bottom),     Vector(texLeft, texBottom),
+        };
+        mVertices.insert(mVertices.end(), quad, quad + 12);
+        pen += ch.xadvance;
+    }
+    mSize = Vector(static_cast<float>(pen), font.lineHeight * 0.45f);
+}
+
+void BmCompiledText::Draw(Vector position)
+{
+    // A font without pages has nothing to sample from.
+    if (mVbo == nullptr || *mFont->mTexture == nullptr)
+        return;
+    gl_PushModelView();
+    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
+    glBindTexture(GL_TEXTURE_2D, mFont->mTexture->id);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo->id);
+    gl_ColorTextureProg->SetColor(1, 1, 1, 1);
+    gl_ColorTextureProg->VertexPointer(reinterpret_cast<void*>(0), 16);
+    gl_ColorTextureProg->TexCoordPointer(reinterpret_cast<void*>(8), 16);
+    gl_ColorTextureProg->Use();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size() / 2));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_PopModelView();
+}
+
+void BmCompiledText::DrawCentered(Vector position)
+{
+    Draw(position + GetSize() * Vector(-0.5f, 0.5f));
+}
+
+Vector BmCompiledText::GetSize()
+{
+    return mSize * mFont->mTextureScale;
+}
+
+int BmCompiledText::MeasureWidth(const char* text, int length)
+{
+    long long sum = 0;
+    for (int i = 0; i < length && text[i] != 0; i++)
+        sum += mFont->mChars[static_cast<unsigned char>(text[i])].xadvance;
+    float width = static_cast<float>(sum) * mFont->mTextureScale;
+    // Keep the conversion defined for any font file.
+    if (std::isnan(width))
+        return 0;
+    if (width <= static_cast<float>(INT_MIN))
+        return INT_MIN;
+    if (width >= static_cast<float>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(width);
+}
+
+DfCompiledText::DfCompiledText(BmFont* font) : BmCompiledText(font), mScale(1), mColor(1, 1, 1, 1)
+{
+}
+
+DfCompiledText::DfCompiledText(const char* fontFile)
+    : BmCompiledText(fontFile), mScale(1), mColor(1, 1, 1, 1)
+{
+}
+
+void DfCompiledText::Draw(Vector position)
+{
+    if (mVbo == nullptr || *mFont->mTexture == nullptr)
+        return;
+    gl_PushModelView();
+    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
+    Matrix::scale(gl_modelview, mScale, mScale, 1);
+    glBindTexture(GL_TEXTURE_2D, mFont->mTexture->id);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo->id);
+    gl_DistanceFieldProg->SetColor(mColor);
+    gl_DistanceFieldProg->VertexPointer(reinterpret_cast<void*>(0), 16);
+    gl_DistanceFieldProg->TexCoordPointer(reinterpret_cast<void*>(8), 16);
+    gl_DistanceFieldProg->Use();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size() / 2));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_PopModelView();
+}
+
+void DfCompiledText::DrawCentered(Vector position)
+{
+    Draw(position + GetSize() * Vector(-0.5f, 0.5f));
+}
+
+Vector DfCompiledText::GetSize()
+{
+    return mSize * mScale;
+}
