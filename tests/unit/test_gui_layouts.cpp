@@ -55,7 +55,9 @@ GridCoord At(bool xFromEnd, unsigned int x, bool yFromEnd, unsigned int y)
 }
 
 // A root whose content is an absolute layout: the place where other layouts get a rectangle
-// of a chosen size and position (the root itself answers with the screen's size).
+// of a chosen size and position (the root itself answers with the screen's size). Tests
+// declare it after the widgets it holds, because a layout detaches the children it still has
+// when it goes, so they must outlive it.
 struct Screen
 {
     WidgetRoot root;
@@ -67,9 +69,9 @@ struct Screen
 TEST(GuiLayouts, VerticalListPlacesCellsAndPicksByTruncatedRow)
 {
     std::vector<std::string> log;
+    Probe a("a", &log), b("b", &log), c("c", &log), d("d", &log), e("e", &log);
+    VerticalWidgetList list, tall(400);
     Screen screen;
-    VerticalWidgetList list;
-    Probe a("a", &log), b("b", &log), c("c", &log);
     screen.top.addChild(&list, Rectangle(Vector(100, 200), Vector(300, 500)));
     list.addChild(&a);
     list.addChild(&b);
@@ -87,8 +89,6 @@ TEST(GuiLayouts, VerticalListPlacesCellsAndPicksByTruncatedRow)
     EXPECT_EQ(log, (std::vector<std::string>{"c.Down(10,4)", "c.Up(10,4)"}));
 
     // Cells follow each other beyond the list's own height too.
-    VerticalWidgetList tall(400);
-    Probe d("d", &log), e("e", &log);
     screen.top.addChild(&tall, Rectangle(Vector(0, 0), Vector(50, 500)));
     tall.addChild(&d);
     tall.addChild(&e);
@@ -99,9 +99,9 @@ TEST(GuiLayouts, VerticalListPlacesCellsAndPicksByTruncatedRow)
 TEST(GuiLayouts, RemovingTheFirstListChildMovesTheOthersUp)
 {
     std::vector<std::string> log;
-    Screen screen;
-    VerticalWidgetList list;
     Probe a("a", &log), b("b", &log), c("c", &log);
+    VerticalWidgetList list;
+    Screen screen;
     screen.top.addChild(&list, Rectangle(Vector(100, 200), Vector(300, 500)));
     list.addChild(&a);
     list.addChild(&b);
@@ -132,9 +132,9 @@ TEST(GuiLayouts, RemovingTheFirstListChildMovesTheOthersUp)
 TEST(GuiLayouts, HorizontalListTruncatesTowardZero)
 {
     std::vector<std::string> log;
+    Probe a("a", &log), b("b", &log), f("f", &log);
+    HorizontalWidgetList list(48), flat(0);
     Screen screen;
-    HorizontalWidgetList list(48);
-    Probe a("a", &log), b("b", &log);
     screen.top.addChild(&list, Rectangle(Vector(20, 30), Vector(400, 60)));
     list.addChild(&a);
     list.addChild(&b);
@@ -153,8 +153,6 @@ TEST(GuiLayouts, HorizontalListTruncatesTowardZero)
     EXPECT_EQ(list.transform(&b, Vector(50, 7)), Vector(2, 7));
 
     // A list with cells of no size holds nothing (and must not divide its way into trouble).
-    HorizontalWidgetList flat(0);
-    Probe f("f", &log);
     screen.top.addChild(&flat, Rectangle(Vector(0, 0), Vector(10, 10)));
     flat.addChild(&f);
     EXPECT_EQ(flat.childAtPoint(Vector(5, 5)), nullptr);
@@ -163,9 +161,9 @@ TEST(GuiLayouts, HorizontalListTruncatesTowardZero)
 TEST(GuiLayouts, GridSpansCellsInsetBySpacing)
 {
     std::vector<std::string> log;
-    Screen screen;
-    GridLayout grid(4, 3, Vector(5, 5));
     Probe wide("wide", &log), corner("corner", &log), last("last", &log);
+    GridLayout grid(4, 3, Vector(5, 5));
+    Screen screen;
     screen.top.addChild(&grid, Rectangle(Vector(0, 0), Vector(400, 300)));
     grid.addChild(&wide, At(false, 1, false, 0), At(true, 0, false, 0));
     grid.addChild(&corner, GridLayoutData(At(false, 0, false, 1), At(false, 0, false, 1)));
@@ -188,9 +186,9 @@ TEST(GuiLayouts, GridSpansCellsInsetBySpacing)
 TEST(GuiLayouts, GridOffsetByItsOwnPositionTakesLocalPoints)
 {
     std::vector<std::string> log;
-    Screen screen;
-    GridLayout grid(2, 2, Vector(0, 0));
     Probe cell("cell", &log);
+    GridLayout grid(2, 2, Vector(0, 0));
+    Screen screen;
     screen.top.addChild(&grid, Rectangle(Vector(100, 50), Vector(200, 100)));
     grid.addChild(&cell, At(false, 1, false, 1), At(false, 1, false, 1));
     ExpectRect(grid.getChildRectangle(&cell), 200, 100, 100, 50);
@@ -203,8 +201,8 @@ TEST(GuiLayouts, GridOffsetByItsOwnPositionTakesLocalPoints)
 TEST(GuiLayouts, OverlappingAbsoluteChildrenFirstAddedWinsAndDrawsLast)
 {
     std::vector<std::string> log;
-    AbsoluteLayout layout;
     Probe first("first", &log), second("second", &log);
+    AbsoluteLayout layout;
     layout.addChild(&first, Rectangle(Vector(0, 0), Vector(100, 100)));
     layout.addChild(&second, Rectangle(Vector(50, 50), Vector(100, 100)));
 
@@ -218,8 +216,8 @@ TEST(GuiLayouts, OverlappingAbsoluteChildrenFirstAddedWinsAndDrawsLast)
 TEST(GuiLayouts, PointsOnEdgesSelectNoChild)
 {
     std::vector<std::string> log;
-    AbsoluteLayout layout;
     Probe box("box", &log);
+    AbsoluteLayout layout;
     layout.addChild(&box, Rectangle(Vector(10, 20), Vector(30, 40)));
     const Vector edges[] = {Vector(10, 30), Vector(40, 30), Vector(20, 20),
                             Vector(20, 60), Vector(10, 20), Vector(40, 60)};
@@ -236,8 +234,8 @@ TEST(GuiLayouts, PointsOnEdgesSelectNoChild)
 TEST(GuiLayouts, AbsoluteChildRecordsCanBeMovedAndResized)
 {
     std::vector<std::string> log;
-    AbsoluteLayout layout;
     Probe box("box", &log);
+    AbsoluteLayout layout;
     layout.addChild(&box, Rectangle(Vector(10, 20), Vector(30, 40)));
     layout.setChildPosition(&box, Vector(100, 200));
     ExpectRect(layout.getChildRectangle(&box), 100, 200, 30, 40);
@@ -253,12 +251,12 @@ TEST(GuiLayouts, AbsoluteChildRecordsCanBeMovedAndResized)
 TEST(GuiLayouts, RelativeLayoutScalesFractionsByItsSize)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
+    Probe left("left", &log), right("right", &log);
+    RelativeLayout rel;
     // The root answers with the screen size, which is (0, 0) without a video mode; give the
     // relative layout a known size through an absolute layout at the origin instead.
     AbsoluteLayout top;
-    RelativeLayout rel;
-    Probe left("left", &log), right("right", &log);
+    WidgetRoot root;
     root.setContent(&top);
     top.addChild(&rel, Rectangle(Vector(0, 0), Vector(800, 400)));
     rel.addChild(&left, Rectangle(Vector(0, 0), Vector(0.5f, 1)));
@@ -284,10 +282,10 @@ TEST(GuiLayouts, RelativeLayoutScalesFractionsByItsSize)
 TEST(GuiLayouts, NestedTwoDeepGetsOwnLocalPointAndScreenRectangle)
 {
     std::vector<std::string> log;
-    Screen screen;
-    GridLayout grid(2, 1, Vector(10, 10));
-    HorizontalWidgetList row(60);
     Probe a("a", &log), b("b", &log);
+    HorizontalWidgetList row(60);
+    GridLayout grid(2, 1, Vector(10, 10));
+    Screen screen;
     screen.top.addChild(&grid, Rectangle(Vector(100, 50), Vector(400, 120)));
     grid.addChild(&row, At(false, 1, false, 0), At(false, 1, false, 0));
     row.addChild(&a);
@@ -309,9 +307,9 @@ TEST(GuiLayouts, NestedTwoDeepGetsOwnLocalPointAndScreenRectangle)
 TEST(GuiLayouts, ListsDrawFirstToLastAndRouteAllFivePointerOperations)
 {
     std::vector<std::string> log;
-    Screen screen;
-    VerticalWidgetList list(10);
     Probe a("a", &log), b("b", &log);
+    VerticalWidgetList list(10);
+    Screen screen;
     screen.top.addChild(&list, Rectangle(Vector(0, 0), Vector(100, 100)));
     list.addChild(&a);
     list.addChild(&b);

@@ -62,10 +62,10 @@ public:
 TEST(GuiTree, GetRootFollowsParentsAndSkipsTheWidgetItself)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
-    AbsoluteLayout layout;
-    VerticalWidgetList list;
     Probe leaf("leaf", &log);
+    VerticalWidgetList list;
+    AbsoluteLayout layout;
+    WidgetRoot root;
     root.setContent(&layout);
     layout.addChild(&list, Rectangle(Vector(0, 0), Vector(100, 100)));
     list.addChild(&leaf);
@@ -83,8 +83,8 @@ TEST(GuiTree, GetRootFollowsParentsAndSkipsTheWidgetItself)
 TEST(GuiTree, SetContentReplacesWithoutDetachingTheOldContent)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
     Probe first("first", &log), second("second", &log);
+    WidgetRoot root;
     root.setContent(&first);
     EXPECT_EQ(first.parent, &root);
     EXPECT_EQ(first.layoutData, nullptr);
@@ -103,8 +103,8 @@ TEST(GuiTree, SetContentReplacesWithoutDetachingTheOldContent)
 TEST(GuiTree, RootPassesDrawAndScreenPointsToItsContent)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
     Probe content("c", &log);
+    WidgetRoot root;
     root.setContent(&content);
     Pointer pointer;
     root.Draw();
@@ -120,8 +120,8 @@ TEST(GuiTree, RootPassesDrawAndScreenPointsToItsContent)
 TEST(GuiTree, RootRectangleIsTheWholeScreen)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
     Probe content("c", &log);
+    WidgetRoot root;
     root.setContent(&content);
     Rectangle r = content.GetRectangle();
     EXPECT_EQ(r.position, Vector(0, 0));
@@ -152,9 +152,9 @@ TEST(GuiTree, SetFocusTellsOnceAndBlursBeforeFocusing)
 TEST(GuiTree, KeysReachOnlyTheFocusedWidget)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
-    VerticalWidgetList list;
     FocusProbe a("a", &log), b("b", &log);
+    VerticalWidgetList list;
+    WidgetRoot root;
     root.setContent(&list);
     list.addChild(&a);
     list.addChild(&b);
@@ -182,8 +182,8 @@ TEST(GuiTree, FocusThatIsNotAWidgetGetsNoKeys)
 TEST(GuiTree, ContainerPassesKeysToEveryChildInOrder)
 {
     std::vector<std::string> log;
-    VerticalWidgetList list;
     Probe a("a", &log), b("b", &log), c("c", &log);
+    VerticalWidgetList list;
     list.addChild(&a);
     list.addChild(&b);
     list.addChild(&c);
@@ -204,8 +204,8 @@ TEST(GuiTree, EmptyRootDrawsAndRoutesNothing)
 TEST(GuiTreeDeathTest, RootRemovingAWidgetThatIsNotItsContentIsReported)
 {
     std::vector<std::string> log;
-    WidgetRoot root;
     Probe content("c", &log), stranger("s", &log);
+    WidgetRoot root;
     root.setContent(&content);
     EXPECT_DEATH(root.removeChild(&stranger),
                  "Assertion 'children\\[0\\] == widget' failed at src/gui.* in removeChild");
