@@ -360,4 +360,5 @@ TEST(GuiLayoutsDeathTest, AddingAWidgetThatHasAParentIsReported)
     EXPECT_DEATH(second.addChild(&a), "w->parent == nullptr");
     EXPECT_DEATH(second.removeChild(&a), "w->parent == this");
     first.removeChild(&a);
+    EXPECT_DEATH(GridLayout(0, 2, Vector(0, 0)), "columns > 0 && rows > 0");
 }
