@@ -3,9 +3,14 @@
 set -euo pipefail
 
 : "${VK_BINARY:?VK_BINARY must name the built program}"
+# No sound card here: the dummy driver, unless a test asks for another.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 E2E_TMP=$(mktemp -d)
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
+# Mesa's GL driver is unloaded before the leak check at exit; only the slow unwinder walks its
+# allocations back to a library the suppressions can name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 GAME_OUT="$E2E_TMP/stdout"
 GAME_ERR="$E2E_TMP/stderr"
 GAME_PID=
@@ -34,17 +39,25 @@ start_game() {
   GAME_PID=$!
 }
 
-# Waits for the program's window and remembers its id.
+# Waits for the program's 1280 x 768 window and remembers its id. SDL may name a window before
+# it sets the video mode, and replace it when it does, so the size decides.
 wait_window() {
-  local id=""
-  for _ in $(seq 1 200); do
-    id=$(xdotool search --name '^Vaultkeep$' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
+  for _ in $(seq 1 300); do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its window appeared"
+    for id in $(xdotool search --name '^Vaultkeep$' 2>/dev/null || true); do
+      GAME_WINDOW=$id
+      if [ "$(window_size)" = "1280x768" ]; then
+        return 0
+      fi
+    done
     sleep 0.1
   done
-  [ -n "$id" ] || fail "no window named Vaultkeep appeared"
-  GAME_WINDOW=$id
+  fail "no 1280x768 window named Vaultkeep appeared"
+}
+
+# Prints the window's size as WxH.
+window_size() {
+  xdotool getwindowgeometry "$GAME_WINDOW" 2>/dev/null | awk '/Geometry/ {print $2}' || true
 }
 
 # Waits for the program to end (at most $1 seconds) and sets GAME_STATUS to its exit status.
