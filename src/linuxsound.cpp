@@ -223,7 +223,10 @@ void LinuxSoundSystem::SetMusicVolume(int volume)
 void LinuxSoundSystem::SetSampleVolume(int volume)
 {
     mSampleVolume = ClampPercent(volume);
-    Mix_Volume(-1, ToMixerVolume(mSampleVolume));
+    // Without a device there are no channels; after an earlier device was closed in the same
+    // process the mixer still counts its freed channels, and setting them would crash.
+    if (mAudioOpen)
+        Mix_Volume(-1, ToMixerVolume(mSampleVolume));
 }
 
 int LinuxSoundSystem::GetMusicVolume()

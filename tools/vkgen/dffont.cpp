@@ -1,0 +1,310 @@
+// Builds the distance-field font: each glyph outline is flattened into line segments, the
+// exact distance of every page pixel to the outline is measured, and its sign comes from the
+// non-zero winding rule along the pixel's row. Alpha is 0.5 on the outline and changes
+// linearly over the spread; rgb is white. The glyphs are packed into one page in shelves.
+#include "dffont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <vector>
+
+namespace dffont
+{
+const char* const kFontPath = "/usr/share/fonts/opentype/allerta/allerta_stencil.otf";
+const char* const kPageName = "stardos_stencil_bold_314.png";
+
+namespace
+{
+constexpr int kPixelSize = 314;
+// Outlines are moved outwards by this many font pixels: the face is a regular weight and the
+// game draws it small, so a heavier stroke reads better. It stays well below half the width of
+// the stencil bridges, which therefore stay open.
+constexpr float kEmbolden = 5.0f;
+constexpr int kFirst = 32, kLast = 126;
+constexpr int kCurveSteps = 16;
+
+struct Segment
+{
+    float ax, ay, bx, by;
+};
+
+struct Flattener
+{
+    std::vector<Segment>* segments;
+    float x = 0, y = 0;           // current point, font pixels, y up
+    float startX = 0, startY = 0; // first point of the contour
+
+    void LineTo(float nx, float ny)
+    {
+        if (nx != x || ny != y)
+            segments->push_back(Segment{x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+    void Close() { LineTo(startX, startY); }
+};
+
+float Px(FT_Pos v)
+{
+    return static_cast<float>(v) / 64.0f;
+}
+
+int MoveTo(const FT_Vector* to, void* user)
+{
+    Flattener* f = static_cast<Flattener*>(user);
+    f->Close();
+    f->x = f->startX = Px(to->x);
+    f->y = f->startY = Px(to->y);
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user)
+{
+    static_cast<Flattener*>(user)->LineTo(Px(to->x), Px(to->y));
+    return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    Flattener* f = static_cast<Flattener*>(user);
+    float x0 = f->x, y0 = f->y, cx = Px(control->x), cy = Px(control->y);
+    float x1 = Px(to->x), y1 = Px(to->y);
+    for (int i = 1; i <= kCurveSteps; ++i)
+    {
+        float t = static_cast<float>(i) / kCurveSteps, u = 1.0f - t;
+        f->LineTo(u * u * x0 + 2 * u * t * cx + t * t * x1,
+                  u * u * y0 + 2 * u * t * cy + t * t * y1);
+    }
+    return 0;
+}
+
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    Flattener* f = static_cast<Flattener*>(user);
+    float x0 = f->x, y0 = f->y, ax = Px(c1->x), ay = Px(c1->y), bx = Px(c2->x), by = Px(c2->y);
+    float x1 = Px(to->x), y1 = Px(to->y);
+    for (int i = 1; i <= kCurveSteps; ++i)
+    {
+        float t = static_cast<float>(i) / kCurveSteps, u = 1.0f - t;
+        float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        f->LineTo(w0 * x0 + w1 * ax + w2 * bx + w3 * x1, w0 * y0 + w1 * ay + w2 * by + w3 * y1);
+    }
+    return 0;
+}
+
+struct Glyph
+{
+    int code;
+    int advance;
+    int xoffset, yoffset; // from the pen and from the top of the line to the box's top-left
+    int width, height;
+    int pageX = 0, pageY = 0;
+    std::vector<uint8_t> alpha; // of width x height, rows top first
+};
+
+// Distance field of one outline into a box of width x height whose top-left pixel corner lies
+// at font point (left, top) (y up).
+std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float top, int width,
+                           int height, int spread)
+{
+    const float reach = spread + kEmbolden + 2.0f;
+    std::vector<float> best(static_cast<size_t>(width) * height, reach * reach);
+    for (const Segment& s : segs)
+    {
+        int x0 = std::max(0, static_cast<int>(std::floor(std::min(s.ax, s.bx) - reach - left)));
+        int x1 =
+            std::min(width, static_cast<int>(std::ceil(std::max(s.ax, s.bx) + reach - left)) + 1);
+        int y0 = std::max(0, static_cast<int>(std::floor(top - std::max(s.ay, s.by) - reach)));
+        int y1 =
+            std::min(height, static_cast<int>(std::ceil(top - std::min(s.ay, s.by) + reach)) + 1);
+        float dx = s.bx - s.ax, dy = s.by - s.ay;
+        float len2 = dx * dx + dy * dy;
+        for (int j = y0; j < y1; ++j)
+        {
+            float py = top - (j + 0.5f);
+            for (int i = x0; i < x1; ++i)
+            {
+                float px = left + i + 0.5f;
+                float qx = px - s.ax, qy = py - s.ay;
+                float t = len2 > 0.0f ? std::clamp((qx * dx + qy * dy) / len2, 0.0f, 1.0f) : 0.0f;
+                float ex = qx - dx * t, ey = qy - dy * t;
+                float d2 = ex * ex + ey * ey;
+                float& b = best[static_cast<size_t>(j) * width + i];
+                if (d2 < b)
+                    b = d2;
+            }
+        }
+    }
+    std::vector<uint8_t> alpha(best.size());
+    std::vector<std::pair<float, int>> crossings;
+    for (int j = 0; j < height; ++j)
+    {
+        float py = top - (j + 0.5f);
+        crossings.clear();
+        for (const Segment& s : segs)
+        {
+            // Half-open in y so that a row through a vertex counts it once.
+            bool up = s.ay <= py && s.by > py, down = s.by <= py && s.ay > py;
+            if (!up && !down)
+                continue;
+            float t = (py - s.ay) / (s.by - s.ay);
+            crossings.emplace_back(s.ax + t * (s.bx - s.ax), up ? 1 : -1);
+        }
+        for (int i = 0; i < width; ++i)
+        {
+            float px = left + i + 0.5f;
+            int winding = 0;
+            for (const auto& c : crossings)
+                if (c.first < px)
+                    winding += c.second;
+            float d = std::sqrt(best[static_cast<size_t>(j) * width + i]);
+            float signedDistance = (winding != 0 ? d : -d) + kEmbolden;
+            float a = 0.5f + 0.5f * signedDistance / spread;
+            alpha[static_cast<size_t>(j) * width + i] =
+                static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    return alpha;
+}
+} // namespace
+
+bool Build(Result* out)
+{
+    FT_Library library;
+    if (FT_Init_FreeType(&library))
+    {
+        std::fprintf(stderr, "vkgen: FreeType does not start\n");
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(library, kFontPath, 0, &face) || FT_Set_Pixel_Sizes(face, 0, kPixelSize))
+    {
+        std::fprintf(stderr, "vkgen: cannot read the font %s (package fonts-allerta)\n", kFontPath);
+        FT_Done_FreeType(library);
+        return false;
+    }
+    const int lineHeight = static_cast<int>(std::lround(Px(face->size->metrics.height)));
+    const int base = static_cast<int>(std::lround(Px(face->size->metrics.ascender)));
+    const int spread = lineHeight / 8;
+    const int pad = spread + static_cast<int>(std::ceil(kEmbolden)) + 1;
+
+    FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    std::vector<Glyph> glyphs;
+    for (int code = kFirst; code <= kLast; ++code)
+    {
+        if (FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        {
+            std::fprintf(stderr, "vkgen: the font has no glyph for %d\n", code);
+            FT_Done_Face(face);
+            FT_Done_FreeType(library);
+            return false;
+        }
+        Glyph g;
+        g.code = code;
+        g.advance = static_cast<int>(std::lround(Px(face->glyph->advance.x)));
+        std::vector<Segment> segs;
+        Flattener f;
+        f.segments = &segs;
+        FT_Outline_Decompose(&face->glyph->outline, &funcs, &f);
+        f.Close();
+        if (segs.empty())
+        {
+            g.xoffset = g.yoffset = g.width = g.height = 0;
+            glyphs.push_back(g);
+            continue;
+        }
+        float minX = segs[0].ax, maxX = minX, minY = segs[0].ay, maxY = minY;
+        for (const Segment& s : segs)
+        {
+            minX = std::min({minX, s.ax, s.bx});
+            maxX = std::max({maxX, s.ax, s.bx});
+            minY = std::min({minY, s.ay, s.by});
+            maxY = std::max({maxY, s.ay, s.by});
+        }
+        int left = static_cast<int>(std::floor(minX)) - pad;
+        int right = static_cast<int>(std::ceil(maxX)) + pad;
+        int bottom = static_cast<int>(std::floor(minY)) - pad;
+        int top = static_cast<int>(std::ceil(maxY)) + pad;
+        g.width = right - left;
+        g.height = top - bottom;
+        g.xoffset = left;
+        g.yoffset = base - top;
+        g.alpha = Field(segs, static_cast<float>(left), static_cast<float>(top), g.width, g.height,
+                        spread);
+        glyphs.push_back(g);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    // Shelf packing, tallest first (ties by code), one pixel apart.
+    std::vector<size_t> order(glyphs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return glyphs[a].height > glyphs[b].height; });
+    const int pageW = 4096;
+    int x = 0, y = 0, shelf = 0;
+    for (size_t i : order)
+    {
+        Glyph& g = glyphs[i];
+        if (g.width == 0)
+            continue;
+        if (x + g.width > pageW)
+        {
+            x = 0;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        g.pageX = x;
+        g.pageY = y;
+        x += g.width + 1;
+        shelf = std::max(shelf, g.height);
+    }
+    int used = y + shelf;
+    int pageH = 256;
+    while (pageH < used)
+        pageH *= 2;
+
+    Image page(pageW, pageH);
+    for (int j = 0; j < pageH; ++j)
+        for (int i = 0; i < pageW; ++i)
+            page.Set(i, j, Rgba{1, 1, 1, 0});
+    for (const Glyph& g : glyphs)
+        for (int j = 0; j < g.height; ++j)
+            for (int i = 0; i < g.width; ++i)
+                page.Set(g.pageX + i, g.pageY + j,
+                         Rgba{1, 1, 1, g.alpha[static_cast<size_t>(j) * g.width + i] / 255.0f});
+
+    char line[512];
+    std::string text;
+    std::snprintf(line, sizeof line,
+                  "info face=\"Allerta Stencil\" size=%d bold=1 italic=0 charset=\"\" unicode=0 "
+                  "stretchH=100 smooth=1 aa=1 padding=%d,%d,%d,%d spacing=1,1\n",
+                  kPixelSize, pad, pad, pad, pad);
+    text += line;
+    std::snprintf(line, sizeof line,
+                  "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 "
+                  "redChnl=4 greenChnl=4 blueChnl=4\n",
+                  lineHeight, base, pageW, pageH);
+    text += line;
+    text += std::string("page id=0 file=\"") + kPageName + "\"\n";
+    std::snprintf(line, sizeof line, "chars count=%zu\n", glyphs.size());
+    text += line;
+    for (const Glyph& g : glyphs)
+    {
+        std::snprintf(line, sizeof line,
+                      "char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d "
+                      "yoffset=%-5d xadvance=%-5d page=0  chnl=15\n",
+                      g.code, g.pageX, g.pageY, g.width, g.height, g.xoffset, g.yoffset, g.advance);
+        text += line;
+    }
+    out->descriptor = text;
+    out->page = std::move(page);
+    out->spread = spread;
+    return true;
+}
+} // namespace dffont

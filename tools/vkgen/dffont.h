@@ -1,0 +1,27 @@
+// The distance-field font "stardos_stencil_bold_314.fnt" and its page image, rendered from a
+// freely licensed outline font with FreeType.
+#pragma once
+
+#include <string>
+
+#include "image.h"
+
+namespace dffont
+{
+// What the font build produced: the descriptor text and the page picture.
+struct Result
+{
+    std::string descriptor; // the .fnt text, info line to last char line
+    Image page = Image(1, 1);
+    int spread; // font pixels from the outline to alpha 0 or 255
+};
+
+// Where the outline font comes from (Debian's fonts-allerta package).
+extern const char* const kFontPath;
+// Name of the page image, as the descriptor's page line gives it.
+extern const char* const kPageName;
+
+// Renders printable ASCII (32 to 126) at 314 pixels per em into one page; false with a message
+// on standard error when the font cannot be read.
+bool Build(Result* out);
+} // namespace dffont

@@ -1,0 +1,101 @@
+// Entry of the data generator: "vkgen <folder>" writes every data file of the game into the
+// folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas, and the tune
+// as a WAV, for review.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "atlas.h"
+#include "dffont.h"
+#include "levels.h"
+#include "music.h"
+#include "preview.h"
+#include "scanfont.h"
+#include "sound.h"
+#include "textures.h"
+
+namespace
+{
+bool Report(bool ok, const std::string& path)
+{
+    if (!ok)
+        std::fprintf(stderr, "vkgen: could not write %s\n", path.c_str());
+    return ok;
+}
+
+bool WriteImage(const std::string& path, const Image& image)
+{
+    return Report(WritePng(path, image), path);
+}
+
+bool WriteLevel(const std::string& path, const levels::Level& level)
+{
+    return Report(WritePng(path, level.width, level.height, level.rgba), path);
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file)
+        ok = std::fclose(file) == 0 && ok;
+    return Report(ok, path);
+}
+
+bool GenerateAll(const std::string& out)
+{
+    bool ok = true;
+    dffont::Result font;
+    if (!dffont::Build(&font))
+        return false;
+    ok &= WriteText(out + "/stardos_stencil_bold_314.fnt", font.descriptor);
+    ok &= WriteImage(out + "/" + dffont::kPageName, font.page);
+    Image scanned(1, 1);
+    if (!scanfont::BuildFont(&scanned))
+        return false;
+    ok &= WriteImage(out + "/font.png", scanned);
+    if (!scanfont::BuildCapsFont(&scanned))
+        return false;
+    ok &= WriteImage(out + "/capsfont.png", scanned);
+    ok &= WriteImage(out + "/tiles.png", atlas::Build());
+    ok &= WriteImage(out + "/background.png", textures::Background());
+    ok &= WriteImage(out + "/metaltile.png", textures::MetalTile());
+    ok &= WriteImage(out + "/button.png", textures::Button());
+    ok &= WriteImage(out + "/particle.png", textures::Particle());
+    for (int n = 1; n <= 2; ++n)
+        ok &= WriteLevel(out + "/level" + std::to_string(n) + ".png",
+                         levels::FromMap(levels::Map(n)));
+    ok &= Report(sound::WriteWav(out + "/shoot2.wav", sound::Shot(), 1), out + "/shoot2.wav");
+    ok &= Report(sound::WriteWav(out + "/door.wav", sound::Door(), 1), out + "/door.wav");
+    mkdir((out + "/music").c_str(), 0755);
+    ok &= music::Write(out + "/music/music.mp3");
+    return ok;
+}
+
+bool GeneratePreviews(const std::string& out)
+{
+    Image tiles = atlas::Build();
+    Image background = textures::Background();
+    bool ok = WriteImage(out + "/atlas.png", preview::AtlasSheet(tiles, 3));
+    for (int n = 1; n <= 2; ++n)
+        ok &= WriteImage(out + "/level" + std::to_string(n) + ".png",
+                         preview::Level(levels::FromMap(levels::Map(n)), tiles, background));
+    // The tune before encoding, to listen to or measure.
+    ok &= Report(sound::WriteWav(out + "/music.wav", music::Render(), 2), out + "/music.wav");
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool previews = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
+    if (argc != 2 && !previews)
+    {
+        std::fprintf(stderr, "usage: %s [--preview] <output folder>\n", argv[0]);
+        return 2;
+    }
+    std::string out = argv[argc - 1];
+    mkdir(out.c_str(), 0755);
+    return (previews ? GeneratePreviews(out) : GenerateAll(out)) ? 0 : 1;
+}
