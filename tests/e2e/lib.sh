@@ -8,9 +8,16 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 E2E_TMP=$(mktemp -d)
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
-# Mesa's GL driver is unloaded before the leak check at exit; only the slow unwinder walks its
-# allocations back to a library the suppressions can name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+# Mesa unloads its GL driver libraries before the leak check at exit, and a leak inside an
+# unloaded library has no name the suppressions could match. For the sanitizer build, preload
+# them (after the sanitizer runtime, which must come first) so that they stay loaded.
+GAME_PRELOAD=
+if ldd "$VK_BINARY" 2>/dev/null | grep -q libasan; then
+  GAME_PRELOAD="$(gcc -print-file-name=libasan.so)"
+  for lib in "/usr/lib/$(gcc -dumpmachine)/libGLX_mesa.so.0" "/usr/lib/$(gcc -dumpmachine)/dri/swrast_dri.so"; do
+    [ -e "$lib" ] && GAME_PRELOAD="$GAME_PRELOAD:$lib"
+  done
+fi
 GAME_OUT="$E2E_TMP/stdout"
 GAME_ERR="$E2E_TMP/stderr"
 GAME_PID=
@@ -35,7 +42,7 @@ fail() {
 
 # Starts the program in the background from the project root, where it finds assets/.
 start_game() {
-  "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" &
+  LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
 }
 
