@@ -50,7 +50,9 @@ bool GenerateAll(const std::string& out)
     if (!dffont::Build(&font))
         return false;
     ok &= WriteText(out + "/stardos_stencil_bold_314.fnt", font.descriptor);
-    ok &= WriteImage(out + "/" + dffont::kPageName, font.page);
+    ok &=
+        Report(WritePng(out + "/" + dffont::kPageName, font.pageWidth, font.pageHeight, font.page),
+               out + "/" + dffont::kPageName);
     Image scanned(1, 1);
     if (!scanfont::BuildFont(&scanned))
         return false;
