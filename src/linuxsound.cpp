@@ -1,22 +1,282 @@
-// PLACEHOLDER until the SDL_mixer back end is written: silent.
+// The SDL_mixer back end: opens the device, decodes WAV samples, plays the music playlist and
+// applies the volumes, falling back to silence whenever the mixer cannot do its part.
 #include "linuxsound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+#include "vkassert.h"
 
 LinuxSoundSystem* LinuxSoundSystem::mSoundSystemInstance = nullptr;
 
+namespace
+{
+// The sample rates SDL's converter can bring to the device rate. Its fixed list of conversion
+// steps overflows for rates that need too many doublings or halvings (checked: mono 8-bit
+// files crash it at 345 Hz and below and at 5644800 Hz and above), so files outside a range
+// with a step to spare either way are refused before the mixer sees them.
+const int kMinSampleRate = 1000;
+const int kMaxSampleRate = 768000;
+
+void ReportLoadFailure()
+{
+    fprintf(stderr, "Mix_LoadWAV: %s\n", SDL_GetError());
+}
+
+// Sets the SDL error text for a refusal of our own, so it is reported like the mixer's own.
+void RefuseSample(const std::string& text)
+{
+    SDL_SetError("%s", text.c_str());
+}
+
+// Checks that the stream holds a RIFF WAVE file whose format the mixer can convert, using
+// SDL's own WAVE reader so that the check sees what the mixer will see. Other containers that
+// the mixer would accept (AIFF, VOC, Ogg) are refused: sound effects are WAV files, and those
+// readers crash on the same out-of-range formats without a way to look at them first. Leaves
+// the stream at its start; false with the SDL error set when the file must not be decoded.
+bool IsConvertibleWave(SDL_RWops* stream, const std::string& name)
+{
+    char magic[4];
+    if (SDL_RWread(stream, magic, 1, sizeof(magic)) != sizeof(magic) ||
+        (memcmp(magic, "RIFF", 4) != 0 && memcmp(magic, "WAVE", 4) != 0))
+    {
+        RefuseSample(name + " is not a RIFF WAVE file");
+        return false;
+    }
+    SDL_RWseek(stream, 0, RW_SEEK_SET);
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(stream, 0, &spec, &data, &length) == nullptr)
+        return false; // SDL's reason stands
+    SDL_FreeWAV(data);
+    if (spec.channels == 0)
+    {
+        RefuseSample(name + " has no channels");
+        return false;
+    }
+    if (spec.freq < kMinSampleRate || spec.freq > kMaxSampleRate)
+    {
+        RefuseSample(name + " has an unsupported sample rate of " + std::to_string(spec.freq) +
+                     " Hz");
+        return false;
+    }
+    SDL_RWseek(stream, 0, RW_SEEK_SET);
+    return true;
+}
+
+bool HasMusicDecoder(const char* decoder)
+{
+    int count = Mix_GetNumMusicDecoders();
+    for (int i = 0; i < count; i++)
+    {
+        const char* name = Mix_GetMusicDecoder(i);
+        if (name != nullptr && strcmp(name, decoder) == 0)
+            return true;
+    }
+    return false;
+}
+
+int ClampPercent(int volume)
+{
+    if (volume < 0)
+        return 0;
+    if (volume > 100)
+        return 100;
+    return volume;
+}
+
+// Percent to the mixer's 0..128 scale, truncated: 75 gives 96, 70 gives 89.
+int ToMixerVolume(int percent)
+{
+    return percent * MIX_MAX_VOLUME / 100;
+}
+} // namespace
+
+LinuxSoundSample::LinuxSoundSample(SoundSystem* system, std::string name)
+    : SoundSample(system, std::move(name)), mChunk(nullptr)
+{
+    FILE* file = Platform::OpenResource(mName.c_str());
+    if (file == nullptr)
+        return; // a missing sound is not worth a message; the caller gets a placeholder
+    // The stream owns the file from here and closes it with itself.
+    SDL_RWops* stream = SDL_RWFromFP(file, 1);
+    if (stream == nullptr)
+    {
+        fclose(file);
+        ReportLoadFailure();
+        return;
+    }
+    if (!IsConvertibleWave(stream, mName))
+    {
+        SDL_RWclose(stream);
+        ReportLoadFailure();
+        return;
+    }
+    // The decoder frees the stream whether or not it succeeds.
+    mChunk = Mix_LoadWAV_RW(stream, 1);
+    if (mChunk == nullptr)
+        ReportLoadFailure();
+}
+
+LinuxSoundSample::~LinuxSoundSample()
+{
+    if (mChunk != nullptr)
+        Mix_FreeChunk(mChunk);
+}
+
 LinuxSoundSystem::LinuxSoundSystem()
     : mMp3Enabled(false), mMusic(nullptr), mMusicStarted(false), mMusicVolume(75),
-      mSampleVolume(75), mTrackEnded(false)
+      mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false)
 {
+    mMixInitFlags = Mix_Init(MIX_INIT_MP3);
+    mMp3Enabled = (mMixInitFlags & MIX_INIT_MP3) != 0;
+    Mix_HookMusicFinished(StaticMusicFinished);
+    mSoundSystemInstance = this;
+
+    // SDL_OpenAudio starts SDL's audio subsystem itself when only video was initialised, and
+    // Mix_CloseAudio stops it again.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0)
+    {
+        fprintf(stderr, "Mix_OpenAudio: %s\n", SDL_GetError());
+    }
+    else
+    {
+        mAudioOpen = true;
+        // Debian's mixer decodes MP3 through libmad, which Mix_Init does not count as MP3
+        // support although the music decoders (listed only once the device is open) include
+        // it and MP3 music plays.
+        if (!mMp3Enabled)
+            mMp3Enabled = HasMusicDecoder("MP3");
+    }
+    if (!mMp3Enabled)
+        Platform::LogError("Failed to initialize MP3 playback\n");
 }
-LinuxSoundSystem::~LinuxSoundSystem() {}
-void LinuxSoundSystem::EnqueueMp3(std::string) {}
-void LinuxSoundSystem::PlayMusic() {}
-void LinuxSoundSystem::Pause() {}
-void LinuxSoundSystem::Resume() {}
-void LinuxSoundSystem::SetMusicVolume(int v) { mMusicVolume = v; }
-void LinuxSoundSystem::SetSampleVolume(int v) { mSampleVolume = v; }
-int LinuxSoundSystem::GetMusicVolume() { return mMusicVolume; }
-int LinuxSoundSystem::GetSampleVolume() { return mSampleVolume; }
-void LinuxSoundSystem::Play(SoundSample*) {}
-SoundSample* LinuxSoundSystem::LoadSampleFromFile(std::string) { return nullptr; }
-void LinuxSoundSystem::Update() {}
+
+LinuxSoundSystem::~LinuxSoundSystem()
+{
+    // No end-of-track report may reach this object once it starts going.
+    if (mSoundSystemInstance == this)
+    {
+        Mix_HookMusicFinished(nullptr);
+        mSoundSystemInstance = nullptr;
+    }
+    // Closing first halts the music and stops the audio thread, so the track is freed while
+    // nothing reads it.
+    if (mAudioOpen)
+        Mix_CloseAudio();
+    if (mMusic != nullptr)
+    {
+        Mix_FreeMusic(mMusic);
+        mMusic = nullptr;
+    }
+    if (mMixInitFlags != 0)
+        Mix_Quit();
+}
+
+void LinuxSoundSystem::EnqueueMp3(std::string name)
+{
+    mPlaylist.push_back(std::move(name));
+}
+
+void LinuxSoundSystem::PlayMusic()
+{
+    VK_ASSERT(!mPlaylist.empty());
+    // Without a device the mixer's decoders would run without an output format.
+    if (!mMp3Enabled || !mAudioOpen)
+        return;
+    if (mMusic != nullptr)
+    {
+        Mix_FreeMusic(mMusic);
+        mMusic = nullptr;
+    }
+    // The freed track can no longer end; an end reported before this belonged to it.
+    mTrackEnded = false;
+    // Music streams from the shipped assets only, never from the configuration folder.
+    mMusic = Mix_LoadMUS(("assets/" + mPlaylist.front()).c_str());
+    if (mMusic == nullptr)
+        return; // missing or broken music just stays silent
+    mMusicStarted = true;
+    Mix_FadeInMusic(mMusic, 0, 2000);
+}
+
+void LinuxSoundSystem::Pause()
+{
+    Mix_PauseMusic();
+}
+
+void LinuxSoundSystem::Resume()
+{
+    if (mMusicStarted)
+        Mix_ResumeMusic();
+}
+
+void LinuxSoundSystem::SetMusicVolume(int volume)
+{
+    mMusicVolume = ClampPercent(volume);
+    Mix_VolumeMusic(ToMixerVolume(mMusicVolume));
+}
+
+void LinuxSoundSystem::SetSampleVolume(int volume)
+{
+    mSampleVolume = ClampPercent(volume);
+    // Without a device there are no channels; after an earlier device was closed in the same
+    // process the mixer still counts its freed channels, and setting them would crash.
+    if (mAudioOpen)
+        Mix_Volume(-1, ToMixerVolume(mSampleVolume));
+}
+
+int LinuxSoundSystem::GetMusicVolume()
+{
+    return mMusicVolume;
+}
+
+int LinuxSoundSystem::GetSampleVolume()
+{
+    return mSampleVolume;
+}
+
+void LinuxSoundSystem::Play(SoundSample* sample)
+{
+    LinuxSoundSample* decoded = dynamic_cast<LinuxSoundSample*>(sample);
+    if (decoded == nullptr || decoded->GetChunk() == nullptr)
+        return;
+    Mix_PlayChannelTimed(-1, decoded->GetChunk(), 0, -1);
+}
+
+SoundSample* LinuxSoundSystem::LoadSampleFromFile(std::string name)
+{
+    LinuxSoundSample* sample = new LinuxSoundSample(this, std::move(name));
+    if (sample->GetChunk() == nullptr)
+    {
+        delete sample;
+        return nullptr;
+    }
+    return sample;
+}
+
+void LinuxSoundSystem::MusicFinished()
+{
+    if (mPlaylist.empty())
+        return;
+    mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
+    PlayMusic();
+}
+
+void LinuxSoundSystem::StaticMusicFinished()
+{
+    // Audio thread, inside the mixer's lock: record only. The instance pointer is written
+    // before the device opens and cleared after the hook is removed under the same lock.
+    LinuxSoundSystem* instance = mSoundSystemInstance;
+    if (instance != nullptr)
+        instance->mTrackEnded = true;
+}
+
+void LinuxSoundSystem::Update()
+{
+    if (mTrackEnded.exchange(false))
+        MusicFinished();
+}

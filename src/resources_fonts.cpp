@@ -70,6 +70,7 @@ Font* Resources::GetFont(const char* name)
     }
     else
     {
+        imageloader_destroy(image);
         Platform::LogError("This font cannot be instantiated by Resources");
         exit(1);
     }

@@ -1,17 +1,120 @@
-// PLACEHOLDER level screen until the level state is written: draws nothing.
+// The level screen: the level image and its objects, the countdown, the update cycle, the
+// world queries (collision, movement, sight), the view and the player's commands.
 #pragma once
 
+#include <queue>
+#include <vector>
+
+#include "bmfont.h"
+#include "imageloader.h"
+#include "mathtypes.h"
+#include "resources.h"
+#include "sound.h"
 #include "state.h"
+
+class GameObject;
+class Playable;
+class Pointer;
+
+enum
+{
+    StatusPlaying = 1,
+    StatusFailed = 2,
+    StatusWon = 3,
+};
+
+// Pixel values of the level legend, read as little-endian words of R, G, B, A.
+enum : unsigned int
+{
+    PixelUnitMask = 0xffffff00u,
+    PixelUnit = 0xff058300u,
+    PixelBlack = 0xff000000u,
+    PixelRed = 0xff0000ffu,
+    PixelBrown = 0xff002f55u,
+    PixelOrange = 0xff0090ffu,
+    PixelGreen = 0xff00ff00u,
+    PixelMagenta = 0xfff115ffu,
+    PixelBlue = 0xffff0000u,
+    PixelCyan = 0xffffff2fu,
+    PixelWhite = 0xffffffffu,
+};
+
+// The colours wall pieces and doors connect to: black, brown and blue.
+bool AttachWall(unsigned int value);
+// Only black is solid.
+bool Solid(unsigned int value);
 
 class GameState : public State
 {
 public:
-    explicit GameState(System* system) : State(system) {}
-    void Update(float) override {}
-    void Draw() override {}
+    // Loads the atlas, background, font texts and sounds, and starts the music; no level yet.
+    explicit GameState(System* system);
+    ~GameState() override;
+
+    // One level update: countdown, ticks, moves, admission of spawned objects, removal.
+    void Update(float seconds) override;
+    void Draw() override;
     void EnterState() override {}
     void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
+    void PointerDown(Pointer* pointer) override;
+    void PointerUp(Pointer* pointer) override;
+    void PointerMoved(Pointer* pointer) override;
+    void KeyDown(unsigned int modifiers, int key) override;
+    void KeyUp(unsigned int modifiers, int key) override;
+
+    // Appends to the live list at once (level loading, admission).
+    void Spawn(GameObject* object);
+    // Queues an object made during the ticks; it joins after the move phase. Takes ownership.
+    void SpawnNext(GameObject* object);
+    // An intruder touched a secret.
+    void EndGame();
+
+    // Reads "level<n>.png", prints its character picture and rebuilds every object.
+    void LoadLevel(int level);
+    // The pixel value of tile (x, y), 0 outside the image.
+    unsigned int Clr(int x, int y) const;
+    int GetWallIndex(int x, int y) const;
+    int GetTileIndex(int x, int y) const;
+    // Writes the six vertices and texture coordinates of one map tile.
+    void SetTile(int x, int y, Vector* vertices, Vector* texCoords) const;
+
+    // Would the object be blocked with its top-left corner at position? push nudges it free.
+    bool Collides(GameObject* object, Vector position, bool push);
+    // Carries the object toward `to` in one-unit steps that slide along walls and doors.
+    void MoveObject(GameObject* object, Vector from, Vector to);
+    // Is the line between the points free of wall and door tiles?
+    bool CanSee(Vector from, Vector to);
+
+    // Replaces the selection by the selectable units whose centres lie inside the world box.
+    void SelectPlayables(Vector min, Vector max);
+    // The first live object whose rectangle strictly contains the world point, or null.
+    GameObject* PickObject(Vector point);
+
+    int mLevel;
+    ImageData* mImage; // owned
+    TexRef mTilesTexture;
+    TexRef mBackgroundTexture;
+    std::vector<GameObject*> mObjects;     // of GameObject*, owned: the live objects
+    std::vector<GameObject*> mDeadObjects; // of GameObject*, owned: out of play, not bullets
+    std::vector<Playable*> mSelection;     // of Playable*, not owned
+    int mPressActive;
+    Vector mPressStart;
+    Pointer* mPressPointer; // not owned; compared by identity only (may be deleted already)
+    Vector mPressPosition;  // live position of the tracked press, for the selection box
+    DfCompiledText mHudText;
+    DfCompiledText mMessageText;
+    float mTimeLeft;
+    int mStatus;
+    SoundSampleRef mShotSound;
+    SoundSampleRef mDoorSound;
+    std::queue<GameObject*> mSpawnQueue; // of GameObject*, owned
+
+private:
+    void DestroyObjects();
+    // Prints the echo of one pixel and creates its object.
+    void LoadPixel(int x, int y);
+    // OrientationHorizontal or OrientationVertical, or 0 when nothing attaches.
+    int OrientDoor(int x, int y) const;
+    std::vector<Vector> mTileVertices;  // per-frame tile geometry, kept to avoid reallocation
+    std::vector<Vector> mTileTexCoords;
 };

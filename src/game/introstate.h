@@ -1,23 +1,35 @@
-// PLACEHOLDER title screen until the real one is written: Escape quits.
+// The title screen: the game's name, "Start" and "Mute Music"; Escape quits.
 #pragma once
 
-#include "platform.h"
+#include "bmfont.h"
+#include "mathtypes.h"
 #include "state.h"
 
 class IntroState : public State
 {
 public:
-    explicit IntroState(System* system) : State(system) {}
-    void Update(float) override {}
-    void Draw() override {}
+    explicit IntroState(System* system);
+
+    void Update(float seconds) override;
+    void Draw() override;
     void EnterState() override {}
     void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-    void KeyDown(unsigned int, int key) override
-    {
-        if (key == Platform::KeyEscape)
-            Platform::Quit();
-    }
+    // A press on "Start" starts play; on "Mute Music" toggles the music between 0 and 70.
+    void PointerDown(Pointer* pointer) override;
+    void PointerUp(Pointer* pointer) override;
+    // Hover colours: red over a control, white elsewhere.
+    void PointerMoved(Pointer* pointer) override;
+    // Escape quits, Return starts play.
+    void KeyDown(unsigned int modifiers, int key) override;
+    void KeyUp(unsigned int modifiers, int key) override;
+
+    // Centre points of the controls, from the current screen size.
+    Vector GetStartPos();
+    Vector GetMutePos();
+    // Loads the level the level state holds (level 1 at first) and switches to it.
+    void GoToNextState();
+
+    DfCompiledText mTitleText;
+    DfCompiledText mStartText;
+    DfCompiledText mMuteText;
 };

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 # A window close request ends the loop after the frame, with status 0.
 start_game
 wait_window
-geometry=$(xdotool getwindowgeometry "$GAME_WINDOW" | grep Geometry | awk '{print $2}')
+geometry=$(window_size)
 [ "$geometry" = "1280x768" ] || fail "window geometry is $geometry, not 1280x768"
 [ -d "$HOME/.config/quillmoss" ] || fail "the per-user folder was not created"
 key F5

@@ -1,12 +1,10 @@
-// Helpers of the font GL tests: PNG files written from pixel buffers, the extent of drawn ink,
-// and third-party files copied into a test folder.
+// Helpers of the font GL tests: the extent of drawn ink, and the bytes of third-party files.
 #pragma once
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,35 +14,6 @@
 
 namespace fonttest
 {
-// Writes 8-bit pixels as a PNG: 4 channels (RGBA), 3 (RGB) or 1 (grey). False on any error.
-inline bool WritePng(const std::string& path, int width, int height, int channels,
-                     const std::vector<unsigned char>& pixels)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0)
-    {
-        int type = channels == 4   ? PNG_COLOR_TYPE_RGBA
-                   : channels == 3 ? PNG_COLOR_TYPE_RGB
-                                   : PNG_COLOR_TYPE_GRAY;
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, type, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; y++)
-            png_write_row(png, const_cast<unsigned char*>(&pixels[y * width * channels]));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    fclose(file);
-    return ok;
-}
-
 // Bounding box of the pixels in a window region whose chosen channel exceeds a threshold.
 struct InkBox
 {

@@ -10,6 +10,7 @@
 #include "bmfont.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
+#include "levelfixture.h"
 #include "resources.h"
 #include "tempdir.h"
 
@@ -33,7 +34,7 @@ void WriteTestPage(const vktest::TempDir& dir, const std::string& name)
     };
     fill(0, 16);
     fill(24, 8);
-    ASSERT_TRUE(fonttest::WritePng(dir.File(name), 64, 64, 4, pixels));
+    ASSERT_TRUE(vktest::WriteRgbaPng(dir.File(name), 64, 64, pixels));
 }
 
 std::string Descriptor(int pages, const std::string& pageLines, int scaleW = 64)
@@ -110,14 +111,18 @@ TEST_F(BmFontGl, SameTextMakesNoNewLayoutOrBuffer)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->data, reinterpret_cast<float*>(text.mVertices.data()));
     EXPECT_EQ(first->float_count, 24);
+    const size_t buffers = Resources::I->GetBufferCount();
     // A layout would overwrite this marker.
     text.mVertices[0] = Vector(-99, -99);
     text.SetText("%d", 5);
     EXPECT_EQ(text.mVbo, first);
+    EXPECT_EQ(Resources::I->GetBufferCount(), buffers);
     EXPECT_EQ(text.mVertices[0], Vector(-99, -99));
 
+    // A new text replaces the buffer: the old one is freed first.
     text.SetText("AB");
     ASSERT_NE(text.mVbo, nullptr);
+    EXPECT_EQ(Resources::I->GetBufferCount(), buffers);
     EXPECT_EQ(text.mVbo->float_count, 48);
     EXPECT_EQ(text.mVertices[0], Vector(0, -16));
 }
@@ -128,8 +133,10 @@ TEST_F(BmFontGl, EmptyTextAfterAbcFreesTheBufferAndKeepsTheSize)
     text.SetText("A%c", 'B');
     Vector size = text.GetSize();
     EXPECT_EQ(size, Vector(32, 9));
+    const size_t buffers = Resources::I->GetBufferCount();
     text.SetText("%s", "");
     EXPECT_EQ(text.mVbo, nullptr);
+    EXPECT_EQ(Resources::I->GetBufferCount(), buffers - 1);
     EXPECT_EQ(text.GetSize(), size);
     EXPECT_EQ(text.mVertices.size(), 24u);
     text.Draw(Vector(100, 100));

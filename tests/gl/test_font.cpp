@@ -11,6 +11,7 @@
 #include "font.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
+#include "levelfixture.h"
 #include "resources.h"
 #include "tempdir.h"
 
@@ -86,8 +87,7 @@ protected:
     FontImage Write(const char* name, int count, int lineHeight, int width = 40, int edge = 4)
     {
         FontImage image = MakeFontImage(count, lineHeight, width, edge);
-        EXPECT_TRUE(
-            fonttest::WritePng(mDir.File(name), image.width, image.height, 4, image.pixels));
+        EXPECT_TRUE(vktest::WriteRgbaPng(mDir.File(name), image.width, image.height, image.pixels));
         return image;
     }
 
@@ -260,8 +260,10 @@ TEST_F(FontGl, CompiledTextBuffersFollowTheText)
     EXPECT_EQ(text.mVertices[0], Vector(-7, -7));
 
     // Spaces alone have nothing to upload.
+    const size_t buffers = Resources::I->GetBufferCount();
     text.SetText("   ");
     EXPECT_EQ(text.mVbo, nullptr);
+    EXPECT_EQ(Resources::I->GetBufferCount(), buffers - 1);
     EXPECT_EQ(text.mSize, Vector(18, 19));
     text.Draw(Vector(10, 40));
     text.SetText("%s", "");
@@ -278,4 +280,46 @@ TEST_F(FontGlDeathTest, OnlyTheTwoKnownImagesMakeFonts)
     Write("other.png", 10, 19);
     EXPECT_EXIT(Resources::I->GetFont("other.png"), ::testing::ExitedWithCode(1),
                 "This font cannot be instantiated by Resources");
+}
+
+TEST_F(FontGl, FontReleasesItsTextureReference)
+{
+    Write("font.png", 83, 19);
+    TexRef handle = Resources::I->LoadTexture("font.png");
+    Resources::I->AcquireTexture(*handle); // the reference the font takes over
+    ImageData* image = Resources::I->LoadImage("font.png");
+    Font* font = new Font(image, *handle, 19, 0, "ab");
+    imageloader_destroy(image);
+    EXPECT_EQ(Resources::I->GetTextureCount("font.png"), 2);
+    EXPECT_EQ(font->mGlyphs[2].x, 3);
+    delete font;
+    EXPECT_EQ(Resources::I->GetTextureCount("font.png"), 1);
+}
+
+// The manager's destruction deletes the scanned and the bitmap fonts, which release their
+// textures, so only a texture still held elsewhere is reported. Run in a child process, which
+// destroys the manager its test fixture built.
+TEST_F(FontGlDeathTest, DestroyingTheManagerDeletesBothFontCaches)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("font.png", 83, 19);
+    Write("bmpage.png", 3, 19);
+    mDir.Write("one.fnt", "info face=\"x\"\ncommon lineHeight=10 base=8 scaleW=40 scaleH=19 "
+                          "pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n"
+                          "page id=0 file=\"bmpage.png\"\nchars count=0\n");
+    EXPECT_EXIT(
+        {
+            Resources::I->GetFont("font.png");
+            Resources::I->GetBmFont("one.fnt");
+            static TexRef* held = new TexRef(Resources::I->LoadTexture("held.png"));
+            (void)held;
+            testing::internal::CaptureStdout();
+            Resources::I->~Resources();
+            std::string out = testing::internal::GetCapturedStdout();
+            fprintf(stderr, "%s", out.c_str());
+            bool fontsReported = out.find("'font.png'") != std::string::npos ||
+                                 out.find("'bmpage.png'") != std::string::npos;
+            exit(fontsReported ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "Unreleased Texture 'held.png' with 1 references");
 }

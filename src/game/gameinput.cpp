@@ -1,0 +1,140 @@
+// The player's commands on the level screen: one tracked press, click versus drag, orders to
+// the selected units, keys to the only selected unit, Escape, and moving on after a level ends.
+#include <algorithm>
+
+#include "gameobject.h"
+#include "gamestate.h"
+#include "platform.h"
+#include "playable.h"
+#include "pointer.h"
+#include "system.h"
+
+namespace
+{
+const float kClickDistance = 3;
+const int kLastLevel = 2;
+const Vector kMapOffset(32, 64);
+} // namespace
+
+namespace
+{
+// Two requests in one frame (Escape twice, or Escape and the release after a won last level)
+// would break the System's one-pending-switch rule; the first request already does the job.
+void ReturnToTitle(System* system)
+{
+    if (system->mNextState == nullptr)
+        system->ChangeState(system->mIntroState);
+}
+} // namespace
+
+void GameState::PointerDown(Pointer* pointer)
+{
+    if (mPressActive != 0)
+        return;
+    mPressActive = 1;
+    mPressStart = pointer->position;
+    mPressPointer = pointer;
+    mPressPosition = pointer->position;
+}
+
+void GameState::PointerMoved(Pointer* pointer)
+{
+    // The selection box follows the pressing pointer. Its position is copied here because the
+    // System deletes a pointer at its release, which need not end the tracked press.
+    if (mPressActive == 1 && pointer == mPressPointer)
+        mPressPosition = pointer->position;
+}
+
+void GameState::PointerUp(Pointer* pointer)
+{
+    if (mStatus == StatusFailed)
+    {
+        LoadLevel(mLevel);
+        return;
+    }
+    if (mStatus == StatusWon)
+    {
+        if (mLevel == kLastLevel)
+            ReturnToTitle(mSystem);
+        else
+            LoadLevel(mLevel + 1);
+        return;
+    }
+    if (mPressActive != 1)
+        return;
+    if (pointer == mPressPointer)
+        mPressPosition = pointer->position;
+
+    float d = (pointer->position - mPressStart).GetLength();
+    if (d < kClickDistance)
+    {
+        Vector point = pointer->position - kMapOffset;
+        GameObject* target = PickObject(point);
+        for (Playable* unit : mSelection)
+        {
+            unit->ClearActions();
+            if (target != nullptr)
+                unit->InteractWith(target);
+            else
+                unit->MoveTo(point);
+        }
+        mPressActive = 0;
+        return;
+    }
+
+    if (pointer != mPressPointer)
+        return;
+    mPressActive = 0;
+    int px = static_cast<int>(pointer->position.x), py = static_cast<int>(pointer->position.y);
+    int sx = static_cast<int>(mPressStart.x), sy = static_cast<int>(mPressStart.y);
+    Vector min(static_cast<float>(std::min(px, sx) - 32), static_cast<float>(std::min(py, sy) - 64));
+    Vector max(static_cast<float>(std::max(px, sx) - 32), static_cast<float>(std::max(py, sy) - 64));
+    SelectPlayables(min, max);
+}
+
+void GameState::KeyDown(unsigned int modifiers, int key)
+{
+    if (key == Platform::KeyEscape)
+    {
+        ReturnToTitle(mSystem);
+        return;
+    }
+    if (mSelection.size() == 1)
+        mSelection[0]->KeyDown(modifiers, key);
+}
+
+void GameState::KeyUp(unsigned int modifiers, int key)
+{
+    if (mSelection.size() == 1)
+        mSelection[0]->KeyUp(modifiers, key);
+}
+
+void GameState::SelectPlayables(Vector min, Vector max)
+{
+    for (Playable* unit : mSelection)
+        unit->UnSelect();
+    mSelection.clear();
+    for (GameObject* object : mObjects)
+    {
+        Playable* unit = dynamic_cast<Playable*>(object);
+        if (unit == nullptr || !unit->CanSelect())
+            continue;
+        Vector c = unit->GetCenter();
+        if (min.x < c.x && c.x < max.x && min.y < c.y && c.y < max.y)
+        {
+            mSelection.push_back(unit);
+            unit->Select();
+        }
+    }
+}
+
+GameObject* GameState::PickObject(Vector point)
+{
+    for (GameObject* object : mObjects)
+    {
+        Vector p = object->mPosition, s = object->mSize;
+        if (p.x < point.x && point.x < p.x + s.x && p.y < point.y && point.y < p.y + s.y)
+            return object;
+    }
+    return nullptr;
+}

@@ -1,0 +1,29 @@
+// The base level object and the overlap test.
+#include "gameobject.h"
+
+#include "drawing.h"
+
+GameObject::GameObject(GameState* game, Vector position, Vector size)
+    : mPosition(position), mDesiredPosition(position), mVelocity(), mSize(size), mGame(game),
+      mRemoved(false)
+{
+}
+
+GameObject::~GameObject() {}
+
+void GameObject::Draw()
+{
+    DrawCircle(GetCenter(), GetRadius(), 30);
+}
+
+void GameObject::Tick() {}
+
+bool GameObject::Collides(float, float, float)
+{
+    return false;
+}
+
+bool Overlaps(const GameObject* a, const GameObject* b)
+{
+    return (a->GetCenter() - b->GetCenter()).GetLength() < a->GetRadius() + b->GetRadius();
+}

@@ -1,0 +1,269 @@
+// The level state: construction, the fixed update cycle, spawning, level loading from the
+// level image, and the choice of tile pictures.
+#include "gamestate.h"
+
+#include <GL/gl.h>
+#include <cstdio>
+#include <string>
+
+#include "doors.h"
+#include "gameobject.h"
+#include "objects.h"
+#include "platform.h"
+#include "playable.h"
+#include "vkassert.h"
+
+namespace
+{
+const float kLevelSeconds = 180.0f;
+const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+} // namespace
+
+bool AttachWall(unsigned int value)
+{
+    return value == PixelBlack || value == PixelBrown || value == PixelBlue;
+}
+
+bool Solid(unsigned int value)
+{
+    return value == PixelBlack;
+}
+
+GameState::GameState(System* system)
+    : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
+      mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
+      mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(),
+      mHudText(kFontFile), mMessageText(kFontFile), mTimeLeft(kLevelSeconds),
+      mStatus(StatusPlaying)
+{
+    SoundSystem* sound = Resources::I->mSoundSystem;
+    mShotSound = sound->LoadSample("shoot2.wav");
+    mDoorSound = sound->LoadSample("door.wav");
+    sound->EnqueueMp3("music/music.mp3");
+    sound->PlayMusic();
+}
+
+GameState::~GameState()
+{
+    DestroyObjects();
+    while (!mSpawnQueue.empty())
+    {
+        delete mSpawnQueue.front();
+        mSpawnQueue.pop();
+    }
+    imageloader_destroy(mImage);
+}
+
+void GameState::DestroyObjects()
+{
+    for (GameObject* object : mObjects)
+        delete object;
+    mObjects.clear();
+    for (GameObject* object : mDeadObjects)
+        delete object;
+    mDeadObjects.clear();
+    mSelection.clear();
+}
+
+void GameState::Update(float seconds)
+{
+    if (mStatus != StatusPlaying)
+        return;
+
+    mTimeLeft -= seconds;
+    if (mTimeLeft <= 0)
+        mStatus = StatusWon;
+
+    // Ticks never change mObjects: new objects wait in the spawn queue.
+    for (size_t i = 0; i < mObjects.size(); i++)
+        mObjects[i]->Tick();
+    for (size_t i = 0; i < mObjects.size(); i++)
+        MoveObject(mObjects[i], mObjects[i]->mPosition, mObjects[i]->mDesiredPosition);
+
+    while (!mSpawnQueue.empty())
+    {
+        Spawn(mSpawnQueue.front());
+        mSpawnQueue.pop();
+    }
+
+    // The last object takes a removed one's place, and that slot is examined again.
+    size_t i = 0;
+    while (i < mObjects.size())
+    {
+        GameObject* object = mObjects[i];
+        if (!object->mRemoved)
+        {
+            i++;
+            continue;
+        }
+        if (dynamic_cast<Bullet*>(object) != nullptr)
+            delete object;
+        else
+            mDeadObjects.push_back(object);
+        mObjects[i] = mObjects.back();
+        mObjects.pop_back();
+    }
+}
+
+void GameState::Spawn(GameObject* object)
+{
+    mObjects.push_back(object);
+}
+
+void GameState::SpawnNext(GameObject* object)
+{
+    mSpawnQueue.push(object);
+}
+
+void GameState::EndGame()
+{
+    mStatus = StatusFailed;
+}
+
+unsigned int GameState::Clr(int x, int y) const
+{
+    if (mImage == nullptr || x < 0 || y < 0 || x >= mImage->width || y >= mImage->height)
+        return 0;
+    const unsigned char* p = mImage->pixels + (static_cast<size_t>(y) * mImage->width + x) * 4;
+    return static_cast<unsigned int>(p[0]) | static_cast<unsigned int>(p[1]) << 8 |
+           static_cast<unsigned int>(p[2]) << 16 | static_cast<unsigned int>(p[3]) << 24;
+}
+
+int GameState::OrientDoor(int x, int y) const
+{
+    if (AttachWall(Clr(x - 1, y)) || AttachWall(Clr(x + 1, y)))
+        return OrientationHorizontal;
+    if (AttachWall(Clr(x, y - 1)) || AttachWall(Clr(x, y + 1)))
+        return OrientationVertical;
+    return 0;
+}
+
+void GameState::LoadLevel(int level)
+{
+    mPressActive = 0;
+    mLevel = level;
+    mTimeLeft = kLevelSeconds;
+    mStatus = StatusPlaying;
+    mPressPointer = nullptr;
+
+    DestroyObjects();
+    imageloader_destroy(mImage);
+    mImage = nullptr;
+
+    std::string name = "level" + std::to_string(level) + ".png";
+    mImage = Resources::I->LoadImage(name.c_str());
+    VK_ASSERT(mImage != NULL);
+    VK_ASSERT(mImage->internalFormat == GL_RGBA);
+
+    for (int y = 0; y < mImage->height; y++)
+    {
+        for (int x = 0; x < mImage->width; x++)
+            LoadPixel(x, y);
+        putchar('\n');
+    }
+}
+
+void GameState::LoadPixel(int x, int y)
+{
+    unsigned int c = Clr(x, y);
+    Vector corner(32.0f * x, 32.0f * y);
+
+    if ((c & PixelUnitMask) == PixelUnit)
+    {
+        Spawn(new Playable(this, corner, static_cast<int>(c & 0xff)));
+        putchar('o');
+        return;
+    }
+    switch (c)
+    {
+    case PixelBlack: putchar('#'); return;
+    case PixelRed:
+        if (Clr(x, y - 1) != PixelRed && Clr(x - 1, y) != PixelRed)
+        {
+            int w = 0, h = 0;
+            while (Clr(x + w, y) == PixelRed)
+                w++;
+            while (Clr(x, y + h) == PixelRed)
+                h++;
+            Spawn(new Secret(this, x, y, w, h));
+        }
+        putchar('X');
+        return;
+    case PixelBrown:
+    case PixelBlue:
+    {
+        int orientation = OrientDoor(x, y);
+        if (orientation == 0)
+            fputs("Cannot orient door", stdout);
+        else if (c == PixelBrown)
+            Spawn(new Door(this, x, y, orientation));
+        else
+            Spawn(new EntryDoor(this, x, y, orientation));
+        putchar('L');
+        return;
+    }
+    case PixelOrange: putchar('%'); return;
+    case PixelGreen: putchar(' '); return;
+    case PixelMagenta:
+        putchar('+');
+        Spawn(new Medkit(this, x, y));
+        return;
+    case PixelCyan:
+    {
+        int mount = 0;
+        if (Clr(x - 1, y) == PixelBlack)
+            mount = 1;
+        else if (Clr(x + 1, y) == PixelBlack)
+            mount = 2;
+        else if (Clr(x, y - 1) == PixelBlack)
+            mount = 4;
+        else if (Clr(x, y + 1) == PixelBlack)
+            mount = 3;
+        if (mount != 0)
+            Spawn(new Camera(this, corner, mount));
+        putchar('^');
+        return;
+    }
+    case PixelWhite: putchar(' '); return;
+    default: printf("%x", c); return;
+    }
+}
+
+int GameState::GetWallIndex(int x, int y) const
+{
+    bool l = AttachWall(Clr(x - 1, y));
+    bool r = AttachWall(Clr(x + 1, y));
+    bool u = AttachWall(Clr(x, y - 1));
+    bool d = AttachWall(Clr(x, y + 1));
+    // Indexed by the four neighbour bits L R U D; every combination has its own wall piece.
+    static const int kPieces[16] = {
+        // L R U D:   0000 0001 0010 0011 0100 0101 0110 0111
+        3, 225, 193, 17, 209, 49, 81, 145,
+        //           1000 1001 1010 1011 1100 1101 1110 1111
+        177, 33, 65, 113, 1, 97, 129, 161,
+    };
+    int bits = (l ? 8 : 0) | (r ? 4 : 0) | (u ? 2 : 0) | (d ? 1 : 0);
+    return kPieces[bits];
+}
+
+int GameState::GetTileIndex(int x, int y) const
+{
+    unsigned int c = Clr(x, y);
+    if (c == PixelBlack)
+        return GetWallIndex(x, y);
+    if (c == PixelGreen)
+        return 6;
+    return 4;
+}
+
+void GameState::SetTile(int x, int y, Vector* vertices, Vector* texCoords) const
+{
+    static const int kCorners[6][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {1, 1}, {0, 0}};
+    int i = GetTileIndex(x, y);
+    int c = i % 16, r = i / 16;
+    for (int k = 0; k < 6; k++)
+    {
+        vertices[k] = Vector(32.0f * (x + kCorners[k][0]), 32.0f * (y + kCorners[k][1]));
+        texCoords[k] = Vector((c + kCorners[k][0]) / 16.0f, (r + kCorners[k][1]) / 16.0f);
+    }
+}

@@ -1,0 +1,103 @@
+// The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
+// colours, and the start, mute and quit actions.
+#include "introstate.h"
+
+#include "gamestate.h"
+#include "platform.h"
+#include "pointer.h"
+#include "sound.h"
+#include "system.h"
+
+namespace
+{
+const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+const int kUnmutedVolume = 70;
+
+// Edges count as inside.
+bool InBox(Vector point, Vector center, Vector size)
+{
+    Vector corner = center - size / 2;
+    return !(point.x < corner.x || point.x > corner.x + size.x || point.y < corner.y ||
+             point.y > corner.y + size.y);
+}
+} // namespace
+
+IntroState::IntroState(System* system)
+    : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile)
+{
+    mTitleText.SetText("Vaultkeep");
+    mTitleText.SetScale(0.13f);
+    mStartText.SetText("Start");
+    mStartText.SetScale(0.08f);
+    mMuteText.SetText("Mute Music");
+    mMuteText.SetScale(0.07f);
+}
+
+void IntroState::Update(float) {}
+
+Vector IntroState::GetStartPos()
+{
+    Vector s = Platform::GetSize();
+    return Vector(s.x / 2, s.y * 0.666f);
+}
+
+Vector IntroState::GetMutePos()
+{
+    Vector s = Platform::GetSize();
+    Vector size = mMuteText.GetSize();
+    return Vector(s.x - size.x / 2 - 10, size.y);
+}
+
+void IntroState::Draw()
+{
+    Vector s = Platform::GetSize();
+    mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
+    mStartText.DrawCentered(GetStartPos());
+    mMuteText.DrawCentered(GetMutePos());
+}
+
+void IntroState::PointerDown(Pointer* pointer)
+{
+    if (InBox(pointer->position, GetStartPos(), mStartText.GetSize()))
+    {
+        GoToNextState();
+        return;
+    }
+    if (InBox(pointer->position, GetMutePos(), mMuteText.GetSize()))
+    {
+        SoundSystem* sound = Resources::I->mSoundSystem;
+        sound->SetMusicVolume(sound->GetMusicVolume() == 0 ? kUnmutedVolume : 0);
+    }
+}
+
+void IntroState::PointerUp(Pointer*) {}
+
+void IntroState::PointerMoved(Pointer* pointer)
+{
+    bool onStart = InBox(pointer->position, GetStartPos(), mStartText.GetSize());
+    mStartText.SetColor(1, onStart ? 0 : 1, onStart ? 0 : 1, 1);
+    bool onMute = InBox(pointer->position, GetMutePos(), mMuteText.GetSize());
+    mMuteText.SetColor(1, onMute ? 0 : 1, onMute ? 0 : 1, 1);
+}
+
+void IntroState::KeyDown(unsigned int, int key)
+{
+    if (key == Platform::KeyEscape)
+        Platform::Quit();
+    else if (key == Platform::KeyReturn)
+        GoToNextState();
+}
+
+void IntroState::KeyUp(unsigned int, int) {}
+
+void IntroState::GoToNextState()
+{
+    // A second request in the same frame (Return and a click on "Start" together) would break
+    // the System's one-pending-switch rule; the first one already starts play.
+    if (mSystem->mNextState != nullptr)
+        return;
+    GameState* game = static_cast<GameState*>(mSystem->mGameState);
+    int level = game->mLevel == 0 ? 1 : game->mLevel;
+    game->LoadLevel(level);
+    mSystem->ChangeState(game);
+}

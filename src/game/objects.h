@@ -1,0 +1,56 @@
+// The other level objects: the secret the squad guards, medkits, wall cameras and bullets.
+#pragma once
+
+#include "gameobject.h"
+#include "resources.h"
+
+// Ends the level when an intruder touches it.
+class Secret : public GameObject
+{
+public:
+    // x, y, w, h in tiles.
+    Secret(GameState* game, int x, int y, int w, int h);
+    void Tick() override;
+    void Draw() override;
+
+    TexRef mTexture;
+};
+
+// A fixed place where units heal; never used up.
+class Medkit : public GameObject
+{
+public:
+    Medkit(GameState* game, int x, int y);
+    void Draw() override;
+
+    TexRef mTexture;
+};
+
+// Scenery on a wall that sweeps a faint view cone to and fro.
+class Camera : public GameObject
+{
+public:
+    // position: the corner of the camera's own tile; mount 1 left, 2 right, 3 below, 4 above.
+    Camera(GameState* game, Vector position, int mount);
+    void Tick() override;
+    void Draw() override;
+
+    int mMount;
+    Vector mFacing;
+    float mSweep; // radians
+    TexRef mTexture;
+};
+
+// Flies straight and damages the first unit of the other side it overlaps.
+class Bullet : public GameObject
+{
+public:
+    // side 1: fired by an intruder, hits any unit; side 2: fired by the squad, hits intruders.
+    Bullet(GameState* game, Vector position, Vector direction, int side);
+    void Tick() override;
+    void Draw() override;
+
+    int mSide;
+    Vector mDirection;
+    TexRef mTexture;
+};

@@ -1,0 +1,298 @@
+// A unit on the map: its state, the order queue, path following, keyboard steering, the idle
+// look-around, separation from other units and its picture.
+#include "playable.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "drawing.h"
+#include "gamestate.h"
+#include "glstate.h"
+#include "gprogram.h"
+#include "platform.h"
+#include "vkassert.h"
+
+const float kUnitTickSeconds = 0.016666668f;
+
+namespace
+{
+const Vector kUnitSize(22, 22);
+const float kMaxSteer = 3.0f;    // keyboard speed limit per axis, world units per tick
+const int kWalkSpeed = 3;        // path following, world units per tick
+const float kSeparation = 13.0f; // units closer than this shove each other apart
+const float kAtlasSize = 512.0f;
+const Color kProgressColor(0, 0.658823549747467f, 1, 1);
+// The letter keys of the movement flags; the letters a to z have consecutive codes.
+const int kKeyA = Platform::KeyA;
+const int kKeyD = Platform::KeyA + ('d' - 'a');
+const int kKeyS = Platform::KeyA + ('s' - 'a');
+const int kKeyW = Platform::KeyA + ('w' - 'a');
+
+float Clamp(float v, float lo, float hi)
+{
+    return std::max(lo, std::min(hi, v));
+}
+} // namespace
+
+double playable_Random(double k)
+{
+    return rand() / 2147483648.0 * k;
+}
+
+int playable_TileOf(float world)
+{
+    float t = world / 32;
+    if (std::isnan(t))
+        return -1;
+    if (t >= 2147483647.0f)
+        return INT_MAX;
+    if (t <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(t);
+}
+
+Playable::Playable(GameState* state, Vector position, int type)
+    : GameObject(state, position, kUnitSize), mHealth(100), mFacing(0, 1), mMoveLeft(false),
+      mMoveRight(false), mMoveUp(false), mMoveDown(false), mSelected(false),
+      mTexture(Resources::I->LoadTexture("tiles.png")), mType(type), mActions(),
+      mIdleTimer(static_cast<float>(playable_Random(10))),
+      mIdleTurn(static_cast<float>(playable_Random(1)))
+{
+}
+
+Playable::~Playable()
+{
+    ClearActions();
+}
+
+bool Playable::CanSelect()
+{
+    return true;
+}
+
+void Playable::Damage(int amount)
+{
+    mHealth -= amount;
+    if (mHealth < 0)
+        mHealth = 0;
+}
+
+void Playable::UnSelect()
+{
+    mSelected = false;
+    mMoveLeft = mMoveRight = mMoveUp = mMoveDown = false;
+}
+
+void Playable::ClearActions()
+{
+    while (!mActions.empty())
+    {
+        delete mActions.front();
+        mActions.pop_front();
+    }
+}
+
+void Playable::FinishAction(Action* order)
+{
+    VK_ASSERT(!mActions.empty() && mActions.front() == order);
+    delete order;
+    mActions.pop_front();
+}
+
+bool* Playable::MovementFlag(int key)
+{
+    switch (key)
+    {
+    case Platform::KeyLeft:
+    case kKeyA:
+        return &mMoveLeft;
+    case Platform::KeyRight:
+    case kKeyD:
+        return &mMoveRight;
+    case Platform::KeyUp:
+    case kKeyW:
+        return &mMoveUp;
+    case Platform::KeyDown:
+    case kKeyS:
+        return &mMoveDown;
+    default:
+        return nullptr;
+    }
+}
+
+void Playable::KeyDown(unsigned int, int key)
+{
+    // Keyboard steering overrides any order, whatever the key.
+    ClearActions();
+    if (bool* flag = MovementFlag(key))
+        *flag = true;
+}
+
+void Playable::KeyUp(unsigned int, int key)
+{
+    if (bool* flag = MovementFlag(key))
+        *flag = false;
+}
+
+std::vector<IVec> Playable::CalculatePath(IVec start, IVec goal)
+{
+    return pathsearch_Find(mGame->mImage, mGame->mObjects, start, goal, nullptr);
+}
+
+void Playable::MoveTo(Vector point)
+{
+    // The start uses a fixed offset of 16, not half the unit's size.
+    IVec start(playable_TileOf(mPosition.x + 16), playable_TileOf(mPosition.y + 16));
+    IVec goal(playable_TileOf(point.x), playable_TileOf(point.y));
+    std::vector<IVec> path = CalculatePath(start, goal);
+    if (!path.empty())
+        mActions.push_back(new PathingAction(path));
+}
+
+void Playable::HandlePathing(PathingAction* order)
+{
+    order->mTimer += kUnitTickSeconds;
+    if (order->mPath.empty())
+    {
+        FinishAction(order);
+        return;
+    }
+    if (order->mTimer > 2.0f)
+    {
+        // No waypoint reached for two seconds: plan again from here to the same goal.
+        Vector center = mPosition + mSize / 2;
+        IVec here(playable_TileOf(center.x), playable_TileOf(center.y));
+        Platform::LogInfo("Recalculating path");
+        IVec goal = order->mPath[0];
+        order->mPath = CalculatePath(here, goal);
+        order->mTimer = 0;
+        return;
+    }
+
+    IVec waypoint = order->mPath.back();
+    Vector aim = Vector(32.0f * waypoint.x, 32.0f * waypoint.y) + Vector(16, 16) - mSize / 2;
+    Vector d = aim - mPosition;
+    Vector dir = d.GetNormalizedOrZero();
+    mVelocity = dir;
+    float distance = d.GetLength();
+    if (distance < 12 || (order->mPath.size() == 1 && distance < 32))
+    {
+        order->mPath.pop_back();
+        // Two to three seconds before the next re-planning.
+        order->mTimer = static_cast<float>(-playable_Random(1));
+        return;
+    }
+    float step = static_cast<float>(std::min(static_cast<int>(distance), kWalkSpeed));
+    mDesiredPosition += dir * step;
+}
+
+void Playable::Tick()
+{
+    if (mHealth == 0)
+        mRemoved = true;
+    if (mVelocity.GetLength() > 0)
+        mFacing = mVelocity;
+    mVelocity *= 0.8f;
+
+    if (!mActions.empty())
+    {
+        Action* front = mActions.front();
+        if (front->mKind == ActionPathing)
+            HandlePathing(static_cast<PathingAction*>(front));
+        else if (front->mKind == ActionInteract)
+            HandleInteraction(static_cast<InteractAction*>(front));
+    }
+
+    if (mActions.empty() && mSelected)
+    {
+        // Runs with no key held too, so a released unit glides to a stop.
+        if (mMoveLeft)
+            mVelocity.x -= 1;
+        if (mMoveRight)
+            mVelocity.x += 1;
+        if (mMoveUp)
+            mVelocity.y -= 1;
+        if (mMoveDown)
+            mVelocity.y += 1;
+        mVelocity.x = Clamp(mVelocity.x, -kMaxSteer, kMaxSteer);
+        mVelocity.y = Clamp(mVelocity.y, -kMaxSteer, kMaxSteer);
+        mDesiredPosition = mPosition + mVelocity;
+    }
+    else if (mActions.empty())
+    {
+        mIdleTimer += kUnitTickSeconds;
+        if (mIdleTimer > 10.0f && mIdleTimer < 10.3f)
+        {
+            float a = (mIdleTurn - 0.5f) * 0.2f;
+            float c = cosf(a);
+            float s = sinf(a);
+            mFacing = Vector(mFacing.x * c - mFacing.y * s, mFacing.x * s + mFacing.y * c);
+        }
+        else if (mIdleTimer > 10.0f)
+        {
+            mIdleTimer = static_cast<float>(playable_Random(3));
+            mIdleTurn = static_cast<float>(playable_Random(1));
+        }
+    }
+
+    // Units never block each other; they shove each other aside instead.
+    for (GameObject* object : mGame->mObjects)
+    {
+        Playable* other = dynamic_cast<Playable*>(object);
+        if (other == nullptr || other == this)
+            continue;
+        Vector d = mDesiredPosition - other->mPosition;
+        float distance = d.GetLength();
+        if (distance < kSeparation)
+        {
+            Vector push = d.GetNormalizedOrZero() * (13.5f - distance) * 0.5f;
+            other->mDesiredPosition -= push;
+            mDesiredPosition += push;
+        }
+    }
+}
+
+void Playable::Draw()
+{
+    Vector p = mPosition;
+    Vector q = mPosition + mSize;
+    // The atlas cell is drawn a quarter turn round, so that its upward side faces +x.
+    float uLeft = (32.0f * mType + 100) / kAtlasSize;
+    float uRight = (32.0f * mType + 122) / kAtlasSize;
+    float vTop = 68 / kAtlasSize;
+    float vBottom = 90 / kAtlasSize;
+    Vector vertices[6] = {Vector(q.x, p.y), Vector(p.x, q.y), Vector(p.x, p.y),
+                          Vector(q.x, q.y), Vector(p.x, q.y), Vector(q.x, p.y)};
+    Vector texCoords[6] = {Vector(uLeft, vTop),  Vector(uRight, vBottom), Vector(uLeft, vBottom),
+                           Vector(uRight, vTop), Vector(uRight, vBottom), Vector(uLeft, vTop)};
+
+    Vector center = GetCenter();
+    gl_PushModelView();
+    Matrix::translate(gl_modelview, center.x, center.y, 0);
+    Matrix::rotate(gl_modelview, atan2f(-mFacing.y, mFacing.x), 0, 0, 1);
+    Matrix::translate(gl_modelview, -center.x, -center.y, 0);
+    gl_TextureProg->VertexPointer(vertices);
+    gl_TextureProg->TexCoordPointer(texCoords);
+    gl_TextureProg->Use();
+    glBindTexture(GL_TEXTURE_2D, mTexture->id);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    gl_PopModelView();
+
+    if (mHealth <= 100)
+    {
+        float f = Clamp(mHealth / 100.0f, 0, 1);
+        DrawFilledRect(Vector(p.x - 1, p.y - 11), Vector(mSize.x + 2, 6), Color::Black);
+        DrawFilledRect(Vector(p.x, p.y - 10), Vector(mSize.x * f, 4), Color::Green);
+    }
+
+    if (!mActions.empty() && mActions.front()->mProgress > 0)
+    {
+        const Action* work = mActions.front();
+        float f = Clamp(static_cast<float>(work->mProgress) / work->mDuration, 0, 1);
+        DrawFilledRect(Vector(p.x - 1, p.y - 17), Vector(mSize.x + 2, 6), Color::Black);
+        DrawFilledRect(Vector(p.x, p.y - 16), Vector(mSize.x * f, 4), kProgressColor);
+    }
+}

@@ -1,0 +1,235 @@
+// The level's update cycle and flow: countdown, admission of spawned objects, removal with the
+// swap rule, the end of a level, and the player's pointer and key commands.
+#include <gtest/gtest.h>
+
+#include "levelstate.h"
+#include "platform.h"
+#include "pointer.h"
+#include "system.h"
+
+namespace
+{
+// An object that counts its ticks and can be flagged for removal from outside.
+class Probe : public GameObject
+{
+public:
+    Probe(GameState* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks) {}
+    void Tick() override { (*mTicks)++; }
+    int* mTicks;
+};
+
+// The title screen stand-in for switch requests.
+class Title : public State
+{
+public:
+    using State::State;
+    void Update(float) override {}
+    void Draw() override {}
+    void EnterState() override {}
+    void LeaveState() override {}
+    void PointerDown(Pointer*) override {}
+    void PointerUp(Pointer*) override {}
+    void PointerMoved(Pointer*) override {}
+};
+} // namespace
+
+class GameFlowTest : public LevelStateTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelStateTest::SetUp();
+        mTitle = std::make_unique<Title>(mSystem);
+        mSystem->mIntroState = mTitle.get();
+        mSystem->mCurrentState = mGame.get();
+    }
+    void TearDown() override
+    {
+        mSystem->mIntroState = nullptr;
+        mSystem->mCurrentState = nullptr;
+        mSystem->mNextState = nullptr;
+        LevelStateTest::TearDown();
+    }
+    void Press(Pointer* p, Vector at)
+    {
+        p->position = at;
+        p->isDown = true;
+        mGame->PointerDown(p);
+    }
+    void Release(Pointer* p, Vector at)
+    {
+        p->position = at;
+        p->isDown = false;
+        mGame->PointerUp(p);
+    }
+    std::unique_ptr<Title> mTitle;
+};
+
+TEST_F(GameFlowTest, CountdownWinsAndIsNotClamped)
+{
+    Load({"...."});
+    mGame->Update(179.0f);
+    EXPECT_EQ(mGame->mStatus, StatusPlaying);
+    mGame->Update(1.25f);
+    EXPECT_EQ(mGame->mStatus, StatusWon);
+    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.25f);
+    mGame->Update(5.0f);
+    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.25f) << "nothing runs after the end";
+}
+
+TEST_F(GameFlowTest, ASecretTouchedAsTimeRunsOutStillLoses)
+{
+    Load({"X..."});
+    AddIntruder(0, 0);
+    mGame->mTimeLeft = 0.01f;
+    mGame->Update(0.016f);
+    EXPECT_EQ(mGame->mStatus, StatusFailed);
+}
+
+TEST_F(GameFlowTest, SpawnedObjectsJoinAfterTheMovePhase)
+{
+    Load({"...."});
+    int ticks = 0;
+    Probe* probe = new Probe(mGame.get(), &ticks);
+    mGame->SpawnNext(probe);
+    EXPECT_TRUE(mGame->mObjects.empty());
+    mGame->Update(0.016f);
+    EXPECT_EQ(ticks, 0) << "not ticked in the update that admits it";
+    ASSERT_EQ(mGame->mObjects.size(), 1u);
+    mGame->Update(0.016f);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(GameFlowTest, RemovalSwapsTheLastObjectIn)
+{
+    Load({"...."});
+    int ticks = 0;
+    std::vector<Probe*> p;
+    for (int i = 0; i < 5; i++)
+    {
+        p.push_back(new Probe(mGame.get(), &ticks));
+        mGame->Spawn(p.back());
+    }
+    // Two flagged in a row, and the last one: all go in one pass.
+    p[1]->mRemoved = p[2]->mRemoved = p[4]->mRemoved = true;
+    mGame->Update(0.016f);
+    ASSERT_EQ(mGame->mObjects.size(), 2u);
+    EXPECT_EQ(mGame->mObjects[0], p[0]);
+    EXPECT_EQ(mGame->mObjects[1], p[3]) << "the last live object took the first free slot";
+    EXPECT_EQ(mGame->mDeadObjects.size(), 3u) << "parked, not destroyed";
+}
+
+TEST_F(GameFlowTest, ClickSendsSelectedUnitsAndDragSelectsStrictly)
+{
+    Load({"..........", ".0..1.....", ".........."});
+    std::vector<Playable*> units = All<Playable>();
+    ASSERT_EQ(units.size(), 2u);
+    Pointer pointer;
+    // Unit 0 at (32, 32), centre (43, 43) -> window (75, 107); a box up to its centre
+    // exactly leaves it out.
+    Press(&pointer, Vector(40, 70));
+    Release(&pointer, Vector(75, 107));
+    EXPECT_TRUE(mGame->mSelection.empty());
+    Press(&pointer, Vector(40, 70));
+    mGame->PointerMoved(&pointer);
+    Release(&pointer, Vector(76, 108));
+    ASSERT_EQ(mGame->mSelection.size(), 1u);
+    EXPECT_EQ(mGame->mSelection[0], units[0]);
+    EXPECT_TRUE(units[0]->IsSelected());
+
+    // A click on the floor (2.99 pixels of wobble is still a click) gives a walking order.
+    Press(&pointer, Vector(32 + 8 * 32 + 16, 64 + 48));
+    Release(&pointer, Vector(32 + 8 * 32 + 16 + 2.99f, 64 + 48));
+    EXPECT_EQ(units[0]->mActions.size(), 1u);
+    EXPECT_EQ(units[0]->mActions.front()->mKind, ActionPathing);
+    EXPECT_TRUE(units[1]->mActions.empty());
+    EXPECT_EQ(mGame->mPressActive, 0);
+
+    // A click on another unit stops the selected ones.
+    Press(&pointer, Vector(32 + 4 * 32 + 10, 64 + 32 + 10));
+    Release(&pointer, Vector(32 + 4 * 32 + 10, 64 + 32 + 10));
+    EXPECT_TRUE(units[0]->mActions.empty());
+}
+
+TEST_F(GameFlowTest, OnlyOnePressIsTracked)
+{
+    Load({"...."});
+    Pointer first, second;
+    Press(&first, Vector(100, 100));
+    Press(&second, Vector(300, 300));
+    EXPECT_EQ(mGame->mPressStart, Vector(100, 100));
+    // The other pointer's release far away is a drag by another pointer: the press stays.
+    Release(&second, Vector(300, 300));
+    EXPECT_EQ(mGame->mPressActive, 1);
+    // Close to the tracked start it counts as a click, whichever pointer it is.
+    Release(&second, Vector(101, 101));
+    EXPECT_EQ(mGame->mPressActive, 0);
+    first.isDown = false;
+}
+
+TEST_F(GameFlowTest, SelectionBoxNeverReadsADeletedPointer)
+{
+    Load({"...."});
+    Pointer* pointer = new Pointer();
+    Press(pointer, Vector(100, 100));
+    pointer->position = Vector(150, 120);
+    mGame->PointerMoved(pointer);
+    pointer->isDown = false;
+    delete pointer; // the System deletes a pointer at its release
+    mGame->Draw();  // the box is drawn from the copied position
+    EXPECT_EQ(mGame->mPressPosition, Vector(150, 120));
+}
+
+TEST_F(GameFlowTest, KeysGoToTheOnlySelectedUnitAndEscapeLeaves)
+{
+    Load({".0.1."});
+    std::vector<Playable*> units = All<Playable>();
+    mGame->SelectPlayables(Vector(-100, -100), Vector(1000, 1000));
+    ASSERT_EQ(mGame->mSelection.size(), 2u);
+    mGame->KeyDown(0, Platform::KeyLeft);
+    EXPECT_FALSE(units[0]->mMoveLeft) << "two selected: keys reach no unit";
+    mGame->SelectPlayables(Vector(0, 0), Vector(60, 60));
+    ASSERT_EQ(mGame->mSelection.size(), 1u);
+    mGame->KeyDown(0, Platform::KeyLeft);
+    EXPECT_TRUE(units[0]->mMoveLeft);
+    mGame->KeyUp(0, Platform::KeyLeft);
+    EXPECT_FALSE(units[0]->mMoveLeft);
+
+    mGame->KeyDown(0, Platform::KeyEscape);
+    EXPECT_EQ(mSystem->mNextState, mTitle.get());
+    // A second Escape in the same frame does not request a second switch.
+    mGame->KeyDown(0, Platform::KeyEscape);
+    EXPECT_EQ(mSystem->mNextState, mTitle.get());
+}
+
+TEST_F(GameFlowTest, ReleaseAfterTheEndReloadsOrAdvances)
+{
+    ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level2.png"), {"..0.."}));
+    Load({"0...."});
+    vktest::ConfigFolderScope scope(mDir.Path());
+    Pointer pointer;
+    mGame->mStatus = StatusFailed;
+    Release(&pointer, Vector(10, 10));
+    EXPECT_EQ(mGame->mLevel, 1);
+    EXPECT_EQ(mGame->mStatus, StatusPlaying);
+
+    mGame->mStatus = StatusWon;
+    Release(&pointer, Vector(10, 10));
+    EXPECT_EQ(mGame->mLevel, 2);
+    ASSERT_EQ(All<Playable>().size(), 1u);
+    EXPECT_EQ(All<Playable>()[0]->mPosition, Vector(64, 0));
+
+    mGame->mStatus = StatusWon;
+    Release(&pointer, Vector(10, 10));
+    EXPECT_EQ(mGame->mLevel, 2) << "after the last level the title returns";
+    EXPECT_EQ(mSystem->mNextState, mTitle.get());
+}
+
+TEST_F(GameFlowTest, PickObjectIsStrictAndInListOrder)
+{
+    Load({"+L#"});
+    EXPECT_EQ(mGame->PickObject(Vector(16, 16)), mGame->mObjects[0]);
+    EXPECT_EQ(mGame->PickObject(Vector(32, 16)), nullptr) << "on the shared edge";
+    EXPECT_EQ(mGame->PickObject(Vector(40, 16)), mGame->mObjects[1]);
+    EXPECT_EQ(mGame->PickObject(Vector(80, 16)), nullptr);
+}
