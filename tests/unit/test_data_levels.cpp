@@ -4,11 +4,10 @@
 //
 // Routes with locked doors need door objects, which need the level screen; so a copy of the
 // game's search rules lives here (and is checked against the game's search where no door
-// objects are needed): one node
-// per pixel, eight neighbours visited row by row with the goal test first, walls by colour,
-// door tiles blocking only while their door is locked and not broken, step cost 1 straight
-// and 2 diagonal, Manhattan estimate, the first of equal best scores in an unordered open list
-// whose removal moves the last element into the gap. Entry door tiles are not walls for the
+// objects are needed): one node per pixel, eight neighbours visited row by row with the goal
+// test first, walls by colour, door tiles blocking only while their door is locked and not
+// broken, step cost 1 straight and 2 diagonal, Manhattan estimate, the first of equal best
+// scores in an unordered open list whose removal moves the last element into the gap. Entry door tiles are not walls for the
 // search, although no unit can pass one, so every route the search returns must avoid them.
 #include <gtest/gtest.h>
 
