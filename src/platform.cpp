@@ -158,24 +158,41 @@ int TranslateKey(int sdlKey)
 {
     switch (sdlKey)
     {
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN: return KeyReturn;
-    case SDLK_TAB: return KeyTab;
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
-    case SDLK_SPACE: return KeySpace;
+    case SDLK_ESCAPE:
+        return KeyEscape;
+    case SDLK_RETURN:
+        return KeyReturn;
+    case SDLK_TAB:
+        return KeyTab;
+    case SDLK_LEFT:
+        return KeyLeft;
+    case SDLK_RIGHT:
+        return KeyRight;
+    case SDLK_UP:
+        return KeyUp;
+    case SDLK_DOWN:
+        return KeyDown;
+    case SDLK_SPACE:
+        return KeySpace;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return KeyShift;
-    case SDLK_END: return KeyEnd;
-    case SDLK_DELETE: return KeyDelete;
-    case SDLK_HOME: return KeyHome;
-    case SDLK_BACKSPACE: return KeyBackspace;
-    case SDLK_PERIOD: return KeyPeriod;
-    case SDLK_MINUS: return KeyMinus;
-    case SDLK_PLUS: return KeyPlus;
-    default: break;
+    case SDLK_RSHIFT:
+        return KeyShift;
+    case SDLK_END:
+        return KeyEnd;
+    case SDLK_DELETE:
+        return KeyDelete;
+    case SDLK_HOME:
+        return KeyHome;
+    case SDLK_BACKSPACE:
+        return KeyBackspace;
+    case SDLK_PERIOD:
+        return KeyPeriod;
+    case SDLK_MINUS:
+        return KeyMinus;
+    case SDLK_PLUS:
+        return KeyPlus;
+    default:
+        break;
     }
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
         return KeyA + (sdlKey - SDLK_a);

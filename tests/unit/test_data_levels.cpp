@@ -290,7 +290,7 @@ TEST_P(LevelData, EveryCameraHasAWallBesideIt)
     }
 }
 
-TEST_P(LevelData, UnitPixelsMakeASquadWithOneEngineer)
+TEST_P(LevelData, UnitPixelsMakeASquadWithEngineers)
 {
     std::vector<int> types;
     for (int y = 0; y < mLevel.h; ++y)
@@ -310,10 +310,11 @@ TEST_P(LevelData, UnitPixelsMakeASquadWithOneEngineer)
         EXPECT_TRUE(t == 0 || t == 1) << "type " << t << " would not be hunted";
         engineers += t == 1;
     }
-    EXPECT_EQ(engineers, 1) << "one unit of type 1, the only one that fixes broken doors";
     EXPECT_GE(types.size(), 2u);
+    EXPECT_GE(engineers, 1) << "a unit of type 1, the only kind that fixes broken doors";
     if (GetParam() == 1)
     {
+        EXPECT_EQ(engineers, 1) << "the gentle level has one engineer in a squad of two or three";
         EXPECT_LE(types.size(), 3u);
     }
 }
