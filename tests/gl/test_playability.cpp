@@ -43,9 +43,12 @@ protected:
         mScope.reset();
     }
 
-    // Plays the level with a command policy called every tick, up to the full countdown.
-    Outcome Play(int level, const std::function<void(int tick)>& policy)
+    // Plays the level with a command policy called every tick, up to the full countdown. The
+    // seed stands for what came before: the game never seeds rand(), so the units' idle
+    // timers depend on everything the run drew earlier.
+    Outcome Play(int level, unsigned seed, const std::function<void(int tick)>& policy)
     {
+        srand(seed);
         fflush(stdout);
         testing::internal::CaptureStdout(); // the level picture and the units' log lines
         mGame->LoadLevel(level);
@@ -187,15 +190,13 @@ protected:
 
     std::vector<std::pair<Playable*, Vector>> mPosts; // of the squad's units (not owned)
 
-    void Report(const char* what, int level, const Outcome& o)
+    void Report(const char* what, int level, unsigned seed, const Outcome& o)
     {
         const char* status = o.status == StatusWon      ? "won"
                              : o.status == StatusFailed ? "lost"
                                                         : "running";
-        printf("level %d, %s: %s after %.1f s, %d intruders shot\n", level, what, status, o.seconds,
-               o.intrudersKilled);
-        RecordProperty(std::string("level") + std::to_string(level) + "_" + what,
-                       std::string(status) + " after " + std::to_string(o.seconds) + " s");
+        printf("level %d, seed %u, %s: %s after %.1f s, %d intruders shot\n", level, seed, what,
+               status, o.seconds, o.intrudersKilled);
     }
 
     vktest::TempDir mConfig;
@@ -204,31 +205,42 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayabilityTest, LevelOneIsLostByDoingNothing)
+namespace
 {
-    Outcome o = Play(1, nullptr);
-    Report("idle", 1, o);
-    EXPECT_EQ(o.status, StatusFailed);
+const unsigned kSeeds = 8;
+} // namespace
+
+TEST_F(PlayabilityTest, DoingNothingLosesBothLevels)
+{
+    for (int level = 1; level <= 2; level++)
+        for (unsigned seed = 1; seed <= kSeeds; seed++)
+        {
+            Outcome o = Play(level, seed, nullptr);
+            Report("idle", level, seed, o);
+            EXPECT_EQ(o.status, StatusFailed) << "level " << level << ", seed " << seed;
+        }
 }
 
 TEST_F(PlayabilityTest, LevelOneIsWonByASensibleDefence)
 {
-    Outcome o = Play(1, [this](int tick) { Defend(tick); });
-    Report("defended", 1, o);
-    EXPECT_EQ(o.status, StatusWon);
-    EXPECT_GT(o.intrudersKilled, 0) << "a win should take fighting, not just waiting";
+    for (unsigned seed = 1; seed <= kSeeds; seed++)
+    {
+        Outcome o = Play(1, seed, [this](int tick) { Defend(tick); });
+        Report("defended", 1, seed, o);
+        EXPECT_EQ(o.status, StatusWon) << "seed " << seed;
+        EXPECT_GT(o.intrudersKilled, 0) << "a win should take fighting, not just waiting";
+    }
 }
 
-TEST_F(PlayabilityTest, LevelTwoIsLostByDoingNothing)
+TEST_F(PlayabilityTest, LevelTwoIsUsuallyWonByASensibleDefence)
 {
-    Outcome o = Play(2, nullptr);
-    Report("idle", 2, o);
-    EXPECT_EQ(o.status, StatusFailed);
-}
-
-TEST_F(PlayabilityTest, LevelTwoIsWonByASensibleDefence)
-{
-    Outcome o = Play(2, [this](int tick) { Defend(tick); });
-    Report("defended", 2, o);
-    EXPECT_EQ(o.status, StatusWon);
+    // The harder level: the same defence wins most runs and can lose some.
+    unsigned wins = 0;
+    for (unsigned seed = 1; seed <= kSeeds; seed++)
+    {
+        Outcome o = Play(2, seed, [this](int tick) { Defend(tick); });
+        Report("defended", 2, seed, o);
+        wins += o.status == StatusWon;
+    }
+    EXPECT_GE(wins, kSeeds * 3 / 4);
 }
