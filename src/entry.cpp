@@ -29,14 +29,6 @@ uint32_t sFrameStart = 0;
 uint32_t sFrameStop = 0;
 const uint32_t kTargetFrameMs = 16;
 
-char* CopyString(const char* text)
-{
-    size_t length = strlen(text) + 1;
-    char* copy = static_cast<char*>(malloc(length));
-    memcpy(copy, text, length);
-    return copy;
-}
-
 // Only async-signal-safe calls: write and abort.
 void WriteText(const char* text)
 {
@@ -166,7 +158,7 @@ void entry_ParseCommandLine(int argc, char** argv)
                 exit(1);
             }
             free(mFilesDirOverride);
-            mFilesDirOverride = CopyString(argv[i + 1]);
+            mFilesDirOverride = strdup(argv[i + 1]);
             i++;
         }
         else if (strcmp(argv[i], "-s") == 0)
@@ -174,7 +166,7 @@ void entry_ParseCommandLine(int argc, char** argv)
             if (i + 1 < argc)
             {
                 free(mServerAddressOverride);
-                mServerAddressOverride = CopyString(argv[i + 1]);
+                mServerAddressOverride = strdup(argv[i + 1]);
             }
             i++;
         }

@@ -15,13 +15,6 @@ Resources* Resources::I = nullptr;
 
 namespace
 {
-char* CopyName(const char* name)
-{
-    char* copy = static_cast<char*>(malloc(strlen(name) + 1));
-    strcpy(copy, name);
-    return copy;
-}
-
 // In place, so that blending with (ONE, ONE_MINUS_SRC_ALPHA) sees premultiplied colour.
 void PremultiplyAlpha(ImageData* image)
 {
@@ -100,18 +93,24 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
     if (found != mTextures.end())
         return TexRef(found->second.first);
 
-    Texture* texture = new Texture();
-    texture->name = CopyName(name);
-    texture->wrap = wrap;
-    texture->filter = filter;
-    texture->id = 0;
-    texture->width = 0;
-    texture->height = 0;
+    Texture* texture = NewTexture(name, wrap, filter);
     ImageData* image = LoadImage(name);
     LoadTexture(texture, image);
     imageloader_destroy(image);
     mTextures[name] = std::make_pair(texture, 0);
     return TexRef(texture);
+}
+
+Texture* Resources::NewTexture(const char* name, unsigned int wrap, unsigned int filter)
+{
+    Texture* texture = new Texture();
+    texture->name = strdup(name);
+    texture->wrap = wrap;
+    texture->filter = filter;
+    texture->id = 0;
+    texture->width = 0;
+    texture->height = 0;
+    return texture;
 }
 
 void Resources::LoadTexture(Texture* texture, ImageData* image)

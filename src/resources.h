@@ -137,6 +137,8 @@ public:
     static Resources* I;
 
 private:
+    // A new texture record with a copy of the name and no GL texture yet.
+    Texture* NewTexture(const char* name, unsigned int wrap, unsigned int filter);
     // Deletes the GL texture, the name and the record (the cache entry is already gone).
     void FreeTextureRecord(Texture* texture);
     // Deletes the scanned and bitmap fonts, in that order; part of the destruction sequence.
