@@ -115,6 +115,6 @@ private:
     void LoadPixel(int x, int y);
     // OrientationHorizontal or OrientationVertical, or 0 when nothing attaches.
     int OrientDoor(int x, int y) const;
-    std::vector<Vector> mTileVertices;  // per-frame tile geometry, kept to avoid reallocation
+    std::vector<Vector> mTileVertices; // per-frame tile geometry, kept to avoid reallocation
     std::vector<Vector> mTileTexCoords;
 };
