@@ -12,7 +12,8 @@ ln -s "$PWD/assets" "$sandbox/assets"
 command -v strace >/dev/null || fail "strace is needed (scripts/packages.txt)"
 
 # Runs the program from the sandbox folder (which holds only a link to assets/) under strace,
-# recording every call that could create or change a file.
+# recording every call that could create or change a file. The leak check of the sanitizer
+# build cannot work under a tracer; the play-through of test_memcheck.sh does it.
 # RUN_AS runs it as another user, RUN_ENV changes its environment.
 TRACE="$E2E_TMP/trace"
 RUN_AS=()
@@ -21,6 +22,7 @@ start_traced() {
   : >"$TRACE"
   chmod 666 "$TRACE"
   (cd "$sandbox" && exec "${RUN_AS[@]}" env "${RUN_ENV[@]}" strace -f -qq -o "$TRACE" \
+    -E "LD_PRELOAD=$GAME_PRELOAD" -E "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" \
     -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,truncate,ftruncate,symlink,symlinkat,link,linkat \
     "$VK_BINARY" "$@") >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!

@@ -72,8 +72,9 @@ TEST_F(BadShaderTest, EveryBrokenSourceIsLoggedWithItsFileAndLeavesTheProgramUnb
          "Shader Compile Errors in shaders/mod.frag"},
         {"unknown version", "mod.vert", "#version 9999\nvoid main() {}\n",
          "Shader Compile Errors in shaders/mod.vert"},
-        // The driver decides whether this fails to compile or to link; either names the file.
-        {"fragment source as vertex shader", "mod.vert", kFragment, "shaders/mod.vert"},
+        // Not here: a fragment shader's source under the vertex shader's name. Mesa 22.3.6
+        // compiles it and then reads freed memory of its own while linking (reproduced without
+        // this program under valgrind); the link error is logged and the program goes on.
         {"missing entry point", "mod.frag", "#version 120\nvoid other() {}\n",
          "Shader Program Link Error (shaders/mod.vert,shaders/mod.frag)"},
     };
