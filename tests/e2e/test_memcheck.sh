@@ -11,7 +11,8 @@
 source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 mode=${VK_MEMCHECK:-direct}
-VG_LOG="$E2E_TMP/memcheck.log"
+# VK_MEMCHECK_LOG keeps valgrind's log where it can be read after the run.
+VG_LOG=${VK_MEMCHECK_LOG:-$E2E_TMP/memcheck.log}
 # Frames are slow under valgrind: every wait polls the screen instead of sleeping a fixed time.
 limit=$([ "$mode" = valgrind ] && echo 240 || echo 40)
 
@@ -59,7 +60,8 @@ valgrind)
   # One llvmpipe thread: valgrind runs threads one at a time anyway.
   LP_NUM_THREADS=0 valgrind --tool=memcheck --error-exitcode=99 --track-origins=yes \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-    --suppressions="$here/memcheck.supp" --num-callers=40 --log-file="$VG_LOG" \
+    --keep-debuginfo=yes \
+    --suppressions="$here/memcheck.supp" --num-callers=40 --log-file="$VG_LOG" ${VK_VALGRIND_EXTRA:-} \
     "$VK_BINARY" >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
   ;;
