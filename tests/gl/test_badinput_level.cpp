@@ -66,7 +66,8 @@ protected:
     {
         int right = 32 * mGame->mImage->width + 40, bottom = 32 * mGame->mImage->height + 72;
         Pointer pointer;
-        Press(&pointer, Vector(0, 0), Vector(static_cast<float>(right), static_cast<float>(bottom)));
+        Press(&pointer, Vector(0, 0),
+              Vector(static_cast<float>(right), static_cast<float>(bottom)));
         for (int i = 0; i < updates; i++)
         {
             if (i % 97 == 0)
@@ -140,8 +141,8 @@ TEST_F(BadLevelDeathTest, PictureOverTheLoaderLimitEndsWithTheFormatReport)
 // Other kinds of PNG that decode to 8-bit RGBA are levels like any other.
 TEST_F(BadLevelTest, PaletteWithTransparencyAndSixteenBitPicturesAreLevels)
 {
-    for (const char* name : {"pngsuite/tbrn2c08.png", "pngsuite/basn6a16.png",
-                             "pngsuite/basi6a08.png"})
+    for (const char* name :
+         {"pngsuite/tbrn2c08.png", "pngsuite/basn6a16.png", "pngsuite/basi6a08.png"})
     {
         SCOPED_TRACE(name);
         mDir.Write("level1.png", ReadFile(vktest::TestDataPath(name)));
@@ -179,7 +180,8 @@ TEST_F(BadLevelTest, SinglePixelLevels)
 // 256 units, one of every type the colour can name, clicked around for 700 updates.
 TEST_F(BadLevelTest, EveryPixelAUnitOfEveryType)
 {
-    LoadPicture(16, 16, [](int x, int y) { return 0xff058300u | static_cast<uint32_t>(16 * y + x); });
+    LoadPicture(16, 16,
+                [](int x, int y) { return 0xff058300u | static_cast<uint32_t>(16 * y + x); });
     ASSERT_EQ(Count<Playable>(), 256u);
     PlayAndDraw(700);
     EXPECT_EQ(mGame->mStatus, StatusPlaying);
@@ -215,11 +217,13 @@ TEST_F(BadLevelTest, LopsidedAndHugePictures)
     {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         // A unit in the corner, walls along the top row, floor elsewhere.
-        LoadPicture(c.w, c.h, [](int x, int y) {
-            if (x == 0 && y == 1)
-                return 0xff058300u;
-            return y == 0 ? 0xff000000u : 0xffffffffu;
-        });
+        LoadPicture(c.w, c.h,
+                    [](int x, int y)
+                    {
+                        if (x == 0 && y == 1)
+                            return 0xff058300u;
+                        return y == 0 ? 0xff000000u : 0xffffffffu;
+                    });
         EXPECT_EQ(Count<Playable>(), 1u);
         PlayAndDraw(100);
     }

@@ -51,8 +51,8 @@ TEST_F(BadFontDeathTest, NulBytesInThePageNameArePageHeaderErrors)
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name.size());
-        mDir.Write("nul.fnt", kInfo + Common("1") + "page id=0 file=\"" + name +
-                                  "\nchars count=0\n");
+        mDir.Write("nul.fnt",
+                   kInfo + Common("1") + "page id=0 file=\"" + name + "\nchars count=0\n");
         EXPECT_DEATH(BmFont("nul.fnt"), Report("Invalid font file: page header"));
     }
 }
@@ -81,8 +81,7 @@ TEST_F(BadFontDeathTest, CutsAndJunkEndWithTheReportOfTheLineTheyBreak)
          "Invalid font file: page header"},
         {"cut before the chars line", full.substr(0, chars), "Invalid font file: chars header"},
         {"cut before the glyph line", full.substr(0, glyph), "Invalid font file: char header"},
-        {"cut inside the glyph line", full.substr(0, glyph + 30),
-         "Invalid font file: char header"},
+        {"cut inside the glyph line", full.substr(0, glyph + 30), "Invalid font file: char header"},
         {"binary junk", std::string("\x89\x00\xff\xfe\x01\x02garbage\n\x00\x00", 16),
          "Invalid font file: common header"},
         {"an image instead of a descriptor", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",

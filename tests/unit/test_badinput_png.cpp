@@ -34,12 +34,11 @@ std::string Chunk(const std::string& type, const std::string& data)
 
 const std::string kSignature = "\x89PNG\r\n\x1a\n";
 
-std::string Header(uint32_t width, uint32_t height, int bitDepth, int colourType,
-                   int interlace = 0)
+std::string Header(uint32_t width, uint32_t height, int bitDepth, int colourType, int interlace = 0)
 {
-    return Chunk("IHDR", Be32(width) + Be32(height) + std::string{static_cast<char>(bitDepth),
-                                                                   static_cast<char>(colourType), 0,
-                                                                   0, static_cast<char>(interlace)});
+    return Chunk("IHDR", Be32(width) + Be32(height) +
+                             std::string{static_cast<char>(bitDepth), static_cast<char>(colourType),
+                                         0, 0, static_cast<char>(interlace)});
 }
 
 std::string Compressed(const std::string& raw)
@@ -115,12 +114,12 @@ std::vector<BrokenImage> BrokenImages()
         {"width of 2^31", kSignature + Header(0x80000000u, 1, 8, 6) + Chunk("IEND", "")},
         {"colour type 7 (undefined)", kSignature + Header(4, 4, 8, 7) + Chunk("IEND", "")},
         {"bit depth 3 (undefined)", kSignature + Header(4, 4, 3, 0) + Chunk("IEND", "")},
-        {"palette image without a palette",
-         kSignature + Header(2, 2, 8, 3) + Chunk("IDAT", Compressed(std::string(6, '\0'))) +
-             Chunk("IEND", "")},
-        {"image data that is not zlib",
-         kSignature + Header(2, 2, 8, 6) + Chunk("IDAT", "not compressed at all") +
-             Chunk("IEND", "")},
+        {"palette image without a palette", kSignature + Header(2, 2, 8, 3) +
+                                                Chunk("IDAT", Compressed(std::string(6, '\0'))) +
+                                                Chunk("IEND", "")},
+        {"image data that is not zlib", kSignature + Header(2, 2, 8, 6) +
+                                            Chunk("IDAT", "not compressed at all") +
+                                            Chunk("IEND", "")},
         {"repeated signatures", signatures},
         {"a sound file", ReadFile("assets/door.wav")},
         {"a font descriptor", ReadFile("assets/stardos_stencil_bold_314.fnt")},
@@ -242,10 +241,10 @@ TEST(BadImageFile, CorruptedSuiteFilesAreRefused)
 {
     const char* root = getenv("VK_TESTDATA");
     std::string folder = std::string(root != nullptr ? root : "tests/thirdparty") + "/pngsuite/";
-    for (const char* name : {"xc1n0g08.png", "xc9n2c08.png", "xcrn0g04.png", "xcsn0g01.png",
-                             "xd0n2c08.png", "xd3n2c08.png", "xd9n2c08.png", "xdtn0g01.png",
-                             "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png", "xs2n0g01.png",
-                             "xs4n0g01.png", "xs7n0g01.png"})
+    for (const char* name :
+         {"xc1n0g08.png", "xc9n2c08.png", "xcrn0g04.png", "xcsn0g01.png", "xd0n2c08.png",
+          "xd3n2c08.png", "xd9n2c08.png", "xdtn0g01.png", "xhdn0g08.png", "xlfn0g04.png",
+          "xs1n0g01.png", "xs2n0g01.png", "xs4n0g01.png", "xs7n0g01.png"})
     {
         SCOPED_TRACE(name);
         FILE* file = fopen((folder + name).c_str(), "rb");
