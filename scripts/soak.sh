@@ -2,8 +2,9 @@
 # Soak test of the real program: under Xvfb for a bounded time (VK_SOAK_SECONDS, default 600),
 # random clicks, drags, key taps and held keys, F5 reloads, returns to the title and level
 # restarts, then a normal quit. Fails if the program ends early, quits with a status other
-# than 0, or its resident memory grows by more than VK_SOAK_GROWTH_KB (default 16384) between
-# the first and the last minute. Prints the memory figures and keeps them in build/soak-rss.csv.
+# than 0, or its resident memory grows by more than VK_SOAK_GROWTH_KB (default 8192) from the
+# minute after the warm-up (VK_SOAK_WARMUP, default 180 s) to the last minute. Prints the memory
+# figures and keeps every sample (one each 10 s) in build/soak-rss.csv.
 #
 #   scripts/soak.sh                        the normal build (built when missing), 10 minutes
 #   VK_SOAK_SECONDS=120 scripts/soak.sh    a shorter run
@@ -21,7 +22,8 @@ if [ ! -x "$VK_BINARY" ]; then
   "$root/scripts/build.sh" build -DVK_TESTS=OFF -DVK_BENCH=OFF
 fi
 seconds=${VK_SOAK_SECONDS:-600}
-growth_limit=${VK_SOAK_GROWTH_KB:-16384}
+growth_limit=${VK_SOAK_GROWTH_KB:-8192}
+warmup=${VK_SOAK_WARMUP:-180}
 csv=${VK_SOAK_CSV:-$root/build/soak-rss.csv}
 # The same random actions on every run (timing still varies).
 RANDOM=${VK_SOAK_SEED:-1218}
@@ -104,24 +106,28 @@ on_title || fail "the title screen did not come back at the end"
 x key --window "$GAME_WINDOW" Escape
 wait_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after the soak"
-# Each level load prints the level's picture, whose rows start with the border wall "#".
-loads=$(awk '/^#/ && !inside {n++} {inside = /^#/} END {print n + 0}' "$GAME_OUT")
+# Each level load prints the level's picture: a top row of walls, then rows that start with
+# the border wall and hold other tiles.
+loads=$(awk 'prev ~ /^#+$/ && /^#/ && !/^#+$/ {n++} {prev = $0} END {print n + 0}' "$GAME_OUT")
 
-# The first and the last minute of samples, averaged.
-read -r first last peak samples < <(awk -F, 'NR > 1 {t[NR] = $1; r[NR] = $2; n = NR}
+# Memory is compared after the warm-up (the GL driver compiles code for each new kind of draw
+# during the first minutes): the minute after it against the last minute.
+read -r start settled last peak samples warmup < <(awk -F, -v warm="$warmup" 'NR > 1 {
+    t[NR] = $1; r[NR] = $2; n = NR }
   END {
+    if (t[n] < warm + 120) warm = 0 # a short run has no warm-up to leave out
     for (i = 2; i <= n; i++) {
-      if (t[i] <= 60) { a += r[i]; na++ }
+      if (t[i] >= warm && t[i] <= warm + 60) { a += r[i]; na++ }
       if (t[i] >= t[n] - 60) { b += r[i]; nb++ }
       if (r[i] > p) p = r[i]
     }
-    printf "%d %d %d %d\n", a / na, b / nb, p, n - 1
+    printf "%d %d %d %d %d %d\n", r[2], a / na, b / nb, p, n - 1, warm
   }' "$csv")
 echo "soak: $seconds s, $clicks clicks, $drags drags, $taps key taps, $holds held keys," \
   "$reloads reloads, $titles returns to the title, $restarts starts from the title"
-echo "soak: $loads level loads (first start, restarts, replays after a loss, next levels)"
-echo "soak: resident memory first minute $first kB, last minute $last kB, peak $peak kB" \
-  "($samples samples in $csv)"
-[ $((last - first)) -le "$growth_limit" ] ||
-  fail "resident memory grew by $((last - first)) kB (limit $growth_limit kB)"
+echo "soak: $loads level loads (starts, replays after a loss, next levels)"
+echo "soak: resident memory at the start $start kB; after the warm-up ($warmup s) $settled kB;" \
+  "in the last minute $last kB; peak $peak kB ($samples samples in $csv)"
+[ $((last - settled)) -le "$growth_limit" ] ||
+  fail "resident memory grew by $((last - settled)) kB after the warm-up (limit $growth_limit kB)"
 echo "soak: ok"
