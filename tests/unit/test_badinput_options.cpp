@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "options.h"
 #include "resources.h"
@@ -116,6 +117,16 @@ TEST_F(BadOptionsTest, AFolderNamedOptionsIsNoFile)
     EXPECT_EQ(music, 75);
     EXPECT_EQ(samples, 75);
     EXPECT_EQ(mErr.find("Adding key"), std::string::npos);
+}
+
+// A link to a device that never ends once made the reader grow its buffer until memory ran out.
+TEST_F(BadOptionsTest, ALinkToAnEndlessDeviceIsNoFile)
+{
+    ASSERT_EQ(symlink("/dev/zero", mConfig.File("options").c_str()), 0);
+    int music = -1, samples = -1;
+    Start(&music, &samples);
+    EXPECT_EQ(music, 75);
+    EXPECT_EQ(samples, 75);
 }
 
 TEST_F(BadOptionsTest, TheTokenStaysHiddenInABrokenFile)
