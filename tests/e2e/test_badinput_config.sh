@@ -89,11 +89,18 @@ expect_end() {
 }
 
 # An unprivileged user for the permission cases: root reads any folder whatever its mode.
+# The user must be able to run the build and read the data; where the checkout is private to
+# root, those cases are skipped with a message rather than tested as root, which would prove
+# nothing.
+OTHER=()
+permissions=yes
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv is needed to test permissions as root"
   OTHER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-else
-  OTHER=()
+  if ! "${OTHER[@]}" sh -c "test -x '$VK_BINARY' && test -r '$PWD/assets/level1.png'"; then
+    echo "SKIPPED: the permission cases (user nobody cannot run $VK_BINARY or read assets/)"
+    permissions=
+  fi
 fi
 
 # 1. "-c" naming a plain file: accepted (it exists); every lookup inside it fails, so the
@@ -117,17 +124,19 @@ done
 # 3. A folder the program may not read (mode 000, run as another user): its broken files are
 # never seen, the shipped data is used.
 locked="$E2E_TMP/locked"
-mkdir -p "$locked/shaders"
-echo junk >"$locked/stardos_stencil_bold_314.fnt"
-echo junk >"$locked/shaders/color.frag"
-chmod 000 "$locked"
-RUN_AS=("${OTHER[@]}")
-start_traced -c "$locked"
-play_and_quit "unreadable folder"
-RUN_AS=()
-check_writes
-chmod 755 "$locked"
-[ "$(cat "$locked/stardos_stencil_bold_314.fnt")" = junk ] || fail "unreadable folder: file changed"
+if [ -n "$permissions" ]; then
+  mkdir -p "$locked/shaders"
+  echo junk >"$locked/stardos_stencil_bold_314.fnt"
+  echo junk >"$locked/shaders/color.frag"
+  chmod 000 "$locked"
+  RUN_AS=("${OTHER[@]}")
+  start_traced -c "$locked"
+  play_and_quit "unreadable folder"
+  RUN_AS=()
+  check_writes
+  chmod 755 "$locked"
+  [ "$(cat "$locked/stardos_stencil_bold_314.fnt")" = junk ] || fail "unreadable folder: file changed"
+fi
 
 # 4. HOME unset: the working directory stands in for the per-user folder (the sandbox holds no
 # data files, so the shipped ones are used), and nothing is created anywhere.
@@ -148,18 +157,20 @@ play_and_quit "HOME is a file"
 grep -qx "Failed to create '$E2E_TMP/homefile/.config'." "$GAME_ERR" ||
   fail "HOME is a file: no message for the failed creation"
 check_writes
-mkdir -p "$E2E_TMP/othershome"
-RUN_AS=("${OTHER[@]}")
-RUN_ENV=("HOME=$E2E_TMP/othershome")
-start_traced
-play_and_quit "HOME of another user"
-RUN_AS=()
-RUN_ENV=()
-if [ "$(id -u)" = 0 ]; then
-  grep -qx "Failed to create '$E2E_TMP/othershome/.config'." "$GAME_ERR" ||
-    fail "HOME of another user: no message for the failed creation"
+if [ -n "$permissions" ]; then
+  mkdir -p "$E2E_TMP/othershome"
+  RUN_AS=("${OTHER[@]}")
+  RUN_ENV=("HOME=$E2E_TMP/othershome")
+  start_traced
+  play_and_quit "HOME of another user"
+  RUN_AS=()
+  RUN_ENV=()
+  if [ "$(id -u)" = 0 ]; then
+    grep -qx "Failed to create '$E2E_TMP/othershome/.config'." "$GAME_ERR" ||
+      fail "HOME of another user: no message for the failed creation"
+  fi
+  check_writes "$E2E_TMP/othershome/.config"
 fi
-check_writes "$E2E_TMP/othershome/.config"
 
 # 6. A folder full of broken copies of every data file (each a line of text), made worse step
 # by step. Fonts, shaders and level images end the process with their designed report; the
