@@ -1,0 +1,75 @@
+// Benchmarks of whole frames under the X server's software GL: GameState::Draw of the busy
+// level, the title screen's Draw, and the full frame (update, draw, error check, swap).
+#include <benchmark/benchmark.h>
+
+#include "benchsupport.h"
+#include "gamestate.h"
+#include "system.h"
+
+namespace
+{
+using vkbench::Game;
+
+const int kCycle = 120; // updates between rebuilds of the busy level, as in BM_Update
+const int kWarmup = 300; // as in BM_Update: the fight has begun
+
+// Wall time is what the frame budget is about; the CPU column then shows the whole process,
+// the rasteriser's threads included.
+void BM_DrawLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    vkbench::SetUpBusyLevel(game, static_cast<int>(state.range(0)), kWarmup);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+    state.counters["objects"] = static_cast<double>(game->mObjects.size());
+}
+BENCHMARK(BM_DrawLevel)
+    ->Arg(10)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DrawTitle(benchmark::State& state)
+{
+    State* title = vkbench::Title();
+    for (auto _ : state)
+        vkbench::DrawOnly(title);
+}
+BENCHMARK(BM_DrawTitle)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The frame as the loop runs it, the update included.
+void BM_Frame(benchmark::State& state)
+{
+    GameState* game = Game();
+    const int units = static_cast<int>(state.range(0));
+    long frames = 0;
+    for (auto _ : state)
+    {
+        if (frames % kCycle == 0)
+        {
+            state.PauseTiming();
+            vkbench::SetUpBusyLevel(game, units, kWarmup);
+            state.ResumeTiming();
+        }
+        vkbench::RunFrame(game, game);
+        frames++;
+    }
+}
+BENCHMARK(BM_Frame)
+    ->Arg(10)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FrameTitle(benchmark::State& state)
+{
+    State* title = vkbench::Title();
+    for (auto _ : state)
+        vkbench::RunFrame(title, nullptr);
+}
+BENCHMARK(BM_FrameTitle)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+} // namespace
