@@ -10,7 +10,7 @@ namespace
 {
 using vkbench::Game;
 
-const int kCycle = 120; // updates between rebuilds of the busy level, as in BM_Update
+const int kCycle = 120;  // updates between rebuilds of the busy level, as in BM_Update
 const int kWarmup = 300; // as in BM_Update: the fight has begun
 
 // Wall time is what the frame budget is about; the CPU column then shows the whole process,
@@ -57,13 +57,8 @@ void BM_Frame(benchmark::State& state)
         frames++;
     }
 }
-BENCHMARK(BM_Frame)
-    ->Arg(10)
-    ->Arg(200)
-    ->Arg(500)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Arg(10)->Arg(200)->Arg(500)->UseRealTime()->MeasureProcessCPUTime()->Unit(
+    benchmark::kMillisecond);
 
 void BM_FrameTitle(benchmark::State& state)
 {

@@ -100,7 +100,8 @@ void BM_CalculatePath(benchmark::State& state, const PathCase* c)
     state.counters["doors_met"] = static_cast<double>(s.searcher->mBlockingDoors.size());
 }
 
-const int kRegistered = [] {
+const int kRegistered = []
+{
     for (const PathCase& c : kCases)
     {
         std::string name = std::string("BM_CalculatePath/") + c.name;

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <vector>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "benchsupport.h"
 
@@ -99,10 +99,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         state.SetIterationTime(figures["first_frame_ns"] / 1e9);
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The time column is the measurement window; the counters give the CPU use.
 void BM_IdleCpu(benchmark::State& state, bool play)

@@ -67,7 +67,8 @@ void CountEnd(long operations)
 namespace
 {
 // Runs one workload; scripts/bench.sh starts this under valgrind --tool=callgrind with
-// instrumentation and collection off at start, and divides the collected instructions by the operations printed.
+// instrumentation and collection off at start, and divides the collected instructions by the
+// operations printed.
 int RunCount(const char* name)
 {
     auto found = vkbench::Workloads().find(name);

@@ -21,8 +21,8 @@
 
 enum
 {
-    kPressAfterFrames = 10,   /* the title is up and has drawn a few frames */
-    kSettleFrames = 60,       /* about a second before measuring: the level is loaded */
+    kPressAfterFrames = 10, /* the title is up and has drawn a few frames */
+    kSettleFrames = 60,     /* about a second before measuring: the level is loaded */
 };
 
 static long long Now(clockid_t clock)

@@ -1,9 +1,107 @@
-// World queries of the level: blocking, movement in one-unit sliding steps, and line of sight
-// walked tile by tile.
+// World queries of the level: blocking, movement in one-unit sliding steps, line of sight
+// walked tile by tile, and the index of the live objects by kind that the scans use.
 #include <cmath>
+#include <typeinfo>
 
+#include "doors.h"
 #include "gameobject.h"
 #include "gamestate.h"
+#include "intruder.h"
+#include "objects.h"
+#include "playable.h"
+#include "vkassert.h"
+
+namespace
+{
+// Sorts one live object into the kind lists (any of which may be null). The game's own classes
+// are told apart by their exact class, which costs a comparison; a class derived elsewhere
+// goes through dynamic_cast. Either way the answer is that of dynamic_cast.
+void Classify(GameObject* object, std::vector<Playable*>* units, std::vector<Intruder*>* intruders,
+              std::vector<Door*>* doors)
+{
+    const std::type_info* type = &typeid(*object);
+    Playable* unit = nullptr;
+    Intruder* intruder = nullptr;
+    Door* door = nullptr;
+    if (type == &typeid(Playable))
+        unit = static_cast<Playable*>(object);
+    else if (type == &typeid(Intruder))
+        unit = intruder = static_cast<Intruder*>(object);
+    else if (type == &typeid(Door) || type == &typeid(EntryDoor))
+        door = static_cast<Door*>(object);
+    else if (type == &typeid(Bullet) || type == &typeid(Secret) || type == &typeid(Medkit) ||
+             type == &typeid(Camera))
+        return;
+    else
+    {
+        unit = dynamic_cast<Playable*>(object);
+        intruder = dynamic_cast<Intruder*>(object);
+        door = dynamic_cast<Door*>(object);
+    }
+    if (unit != nullptr && units != nullptr)
+        units->push_back(unit);
+    if (intruder != nullptr && intruders != nullptr)
+        intruders->push_back(intruder);
+    if (door != nullptr && doors != nullptr)
+        doors->push_back(door);
+}
+} // namespace
+
+GameState::IndexScope::IndexScope(GameState* game) : mGame(game)
+{
+    VK_ASSERT_MSG(!mGame->mIndexed, "kind index scopes do not nest");
+    mGame->BuildIndex();
+    mGame->mIndexed = true;
+}
+
+GameState::IndexScope::~IndexScope()
+{
+    VK_ASSERT_MSG(mGame->mObjects.data() == mGame->mIndexedData &&
+                      mGame->mObjects.size() == mGame->mIndexedSize,
+                  "mObjects changed while the kind index was up");
+    mGame->mIndexed = false;
+}
+
+void GameState::BuildIndex()
+{
+    mIndexUnits.clear();
+    mIndexIntruders.clear();
+    mIndexDoors.clear();
+    for (GameObject* object : mObjects)
+        Classify(object, &mIndexUnits, &mIndexIntruders, &mIndexDoors);
+    mIndexedData = mObjects.data();
+    mIndexedSize = mObjects.size();
+}
+
+ObjectList<Playable> GameState::Units()
+{
+    if (mIndexed)
+        return ObjectList<Playable>(&mIndexUnits);
+    std::vector<Playable*> units;
+    for (GameObject* object : mObjects)
+        Classify(object, &units, nullptr, nullptr);
+    return ObjectList<Playable>(std::move(units));
+}
+
+ObjectList<Intruder> GameState::Intruders()
+{
+    if (mIndexed)
+        return ObjectList<Intruder>(&mIndexIntruders);
+    std::vector<Intruder*> intruders;
+    for (GameObject* object : mObjects)
+        Classify(object, nullptr, &intruders, nullptr);
+    return ObjectList<Intruder>(std::move(intruders));
+}
+
+ObjectList<Door> GameState::Doors()
+{
+    if (mIndexed)
+        return ObjectList<Door>(&mIndexDoors);
+    std::vector<Door*> doors;
+    for (GameObject* object : mObjects)
+        Classify(object, nullptr, nullptr, &doors);
+    return ObjectList<Door>(std::move(doors));
+}
 
 bool GameState::Collides(GameObject* object, Vector position, bool push)
 {
@@ -14,12 +112,27 @@ bool GameState::Collides(GameObject* object, Vector position, bool push)
 
     bool blocked = false;
     float radius = object->mSize.x / 2;
-    for (GameObject* other : mObjects)
+    if (mIndexed)
     {
-        if (other != object && other->Collides(q.x, q.y, radius))
+        // Only doors can block, and asking them alone gives the same answer as asking all.
+        for (Door* door : mIndexDoors)
         {
-            blocked = true;
-            break;
+            if (door != object && door->Collides(q.x, q.y, radius))
+            {
+                blocked = true;
+                break;
+            }
+        }
+    }
+    else
+    {
+        for (GameObject* other : mObjects)
+        {
+            if (other != object && other->Collides(q.x, q.y, radius))
+            {
+                blocked = true;
+                break;
+            }
         }
     }
     if (!blocked && Solid(Clr(tx, ty)))
