@@ -18,6 +18,7 @@ struct PathCase
 {
     const char* name;
     int level;
+    int crowd; // units added to the level first: the search meets them only as live objects
     bool unlockDoors;
     bool intruder; // CalculateAttackPath from above the first entry door to the secret
     IVec start;    // otherwise CalculatePath from start to goal
@@ -27,16 +28,18 @@ struct PathCase
 const PathCase kCases[] = {
     // All doors are locked when a level starts: the intruder's search exhausts everything it
     // can reach and records the doors that stop it. This is what every new intruder does.
-    {"level1/intruder_doors_locked", 1, false, true, IVec(), IVec()},
-    {"level1/intruder_doors_unlocked", 1, true, true, IVec(), IVec()},
-    {"level1/unit_across_unlocked", 1, true, false, IVec(13, 8), IVec(1, 15)},
-    {"level2/intruder_doors_locked", 2, false, true, IVec(), IVec()},
-    {"level2/intruder_doors_unlocked", 2, true, true, IVec(), IVec()},
-    {"level2/unit_across_unlocked", 2, true, false, IVec(16, 12), IVec(1, 19)},
-    {"open128/corner_to_corner", vkbench::kOpenLevel, false, false, IVec(1, 1), IVec(126, 126)},
-    {"open128/across_row", vkbench::kOpenLevel, false, false, IVec(0, 64), IVec(127, 64)},
+    {"level1/intruder_doors_locked", 1, 0, false, true, IVec(), IVec()},
+    {"level1/intruder_doors_unlocked", 1, 0, true, true, IVec(), IVec()},
+    {"level1/unit_across_unlocked", 1, 0, true, false, IVec(13, 8), IVec(1, 15)},
+    {"level2/intruder_doors_locked", 2, 0, false, true, IVec(), IVec()},
+    {"level2/intruder_doors_unlocked", 2, 0, true, true, IVec(), IVec()},
+    {"level2/unit_across_unlocked", 2, 0, true, false, IVec(16, 12), IVec(1, 19)},
+    // Late in a level: many intruders live, and the search must pick the doors out of them.
+    {"level2/intruder_doors_locked_crowd200", 2, 200, false, true, IVec(), IVec()},
+    {"open128/corner_to_corner", vkbench::kOpenLevel, 0, false, false, IVec(1, 1), IVec(126, 126)},
+    {"open128/across_row", vkbench::kOpenLevel, 0, false, false, IVec(0, 64), IVec(127, 64)},
     // A goal off the map is never matched: the search visits every tile.
-    {"open128/unreachable", vkbench::kOpenLevel, false, false, IVec(1, 1), IVec(200, 200)},
+    {"open128/unreachable", vkbench::kOpenLevel, 0, false, false, IVec(1, 1), IVec(200, 200)},
 };
 
 // The loaded level with the searcher in place; the intruder is owned by the level.
@@ -77,6 +80,8 @@ Search Prepare(const PathCase& c)
     }
     s.searcher = new Intruder(game, Vector(32.0f * s.start.x, 32.0f * s.start.y), 2);
     game->Spawn(s.searcher);
+    for (int i = 0; i < c.crowd; i++)
+        game->Spawn(new Intruder(game, s.searcher->mPosition + Vector(i % 7, i % 5), 2));
     if (c.intruder)
     {
         GameObject* secret = s.searcher->GetGoal();
@@ -134,8 +139,9 @@ const bool kCountPaths[] = {
     vkbench::RegisterCount("path/level2/intruder_doors_locked", CountPathCase<3>),
     vkbench::RegisterCount("path/level2/intruder_doors_unlocked", CountPathCase<4>),
     vkbench::RegisterCount("path/level2/unit_across_unlocked", CountPathCase<5>),
-    vkbench::RegisterCount("path/open128/corner_to_corner", CountPathCase<6>),
-    vkbench::RegisterCount("path/open128/across_row", CountPathCase<7>),
-    vkbench::RegisterCount("path/open128/unreachable", CountPathCase<8>),
+    vkbench::RegisterCount("path/level2/intruder_doors_locked_crowd200", CountPathCase<6>),
+    vkbench::RegisterCount("path/open128/corner_to_corner", CountPathCase<7>),
+    vkbench::RegisterCount("path/open128/across_row", CountPathCase<8>),
+    vkbench::RegisterCount("path/open128/unreachable", CountPathCase<9>),
 };
 } // namespace

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "benchsupport.h"
@@ -137,11 +138,16 @@ std::vector<Step> Steps(GameState* game, int units, size_t count)
     return steps;
 }
 
+// As the move phase of Update calls it, with the level's kind index up (range 1 = 1), and as a
+// caller outside an update does, where Collides asks every live object (range 1 = 0).
 void BM_MoveObject(benchmark::State& state)
 {
     GameState* game = Game();
     std::vector<Step> steps = Steps(game, static_cast<int>(state.range(0)), 1024);
     Playable mover(game, Vector(0, 0), 0); // not in the live list, like a unit on its own
+    std::unique_ptr<GameState::IndexScope> index;
+    if (state.range(1) == 1)
+        index.reset(new GameState::IndexScope(game));
     size_t i = 0;
     for (auto _ : state)
     {
@@ -152,13 +158,17 @@ void BM_MoveObject(benchmark::State& state)
     }
     state.counters["objects"] = static_cast<double>(game->mObjects.size());
 }
-BENCHMARK(BM_MoveObject)->Arg(10)->Arg(200)->Arg(500)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_MoveObject)
+    ->ArgNames({"units", "in_update"})
+    ->ArgsProduct({{10, 200, 500}, {1, 0}})
+    ->Unit(benchmark::kNanosecond);
 
 template <int kUnits> void CountMoveObject()
 {
     GameState* game = Game();
     std::vector<Step> steps = Steps(game, kUnits, 1024);
     Playable mover(game, Vector(0, 0), 0);
+    GameState::IndexScope index(game);
     vkbench::CountBegin();
     for (const Step& s : steps)
     {

@@ -96,6 +96,8 @@ System* Env()
     sSystem->SurfaceCreated();
     sSystem->SurfaceChanged(size.width, size.height);
     sSystem->ChangeState(sSystem->mIntroState);
+    fprintf(stderr, "GL: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return sSystem;
 }
 

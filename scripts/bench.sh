@@ -3,6 +3,8 @@
 #   scripts/bench.sh [benchmark options]   e.g. --benchmark_filter=BM_Update
 #   scripts/bench.sh --callgrind [names]   instruction counts per operation under callgrind,
 #                                          for every counting workload or the names given
+# VK_BENCH_CORES=N (default 2) models a modest machine: the benchmarks, the program they start
+# and the software rasteriser's threads all run on the first N processors; "all" uses them all.
 # Wall times on a shared machine are noisy; the instruction counts are not.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,8 +14,16 @@ bench="$root/$build/vk_bench"
 cd "$root" # the program finds its data under assets/
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+cores=${VK_BENCH_CORES:-2}
+pin=()
+if [ "$cores" != all ]; then
+  pin=(taskset -c "0-$((cores - 1))")
+  export LP_NUM_THREADS=$cores
+fi
+
 if [ "${1:-}" != "--callgrind" ]; then
-  exec "$root/scripts/with-display.sh" "$bench" "$@"
+  echo "vk_bench on ${cores} processor(s) of $(nproc)" >&2
+  exec "$root/scripts/with-display.sh" "${pin[@]}" "$bench" "$@"
 fi
 
 shift
