@@ -2,6 +2,9 @@
 // level, the title screen's Draw, and the full frame (update, draw, error check, swap).
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
+#include <SDL.h>
+
 #include "benchsupport.h"
 #include "gamestate.h"
 #include "system.h"
@@ -24,7 +27,9 @@ void BM_DrawLevel(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(game->mObjects.size());
 }
 BENCHMARK(BM_DrawLevel)
+    ->Arg(0) // the level's own doors, camera, medkits and secret: mostly the two full layers
     ->Arg(10)
+    ->Arg(100)
     ->Arg(200)
     ->Arg(500)
     ->UseRealTime()
@@ -38,6 +43,29 @@ void BM_DrawTitle(benchmark::State& state)
         vkbench::DrawOnly(title);
 }
 BENCHMARK(BM_DrawTitle)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The floor under every frame: clearing the window, and presenting it.
+void BM_Clear(benchmark::State& state)
+{
+    vkbench::Env();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+    }
+}
+BENCHMARK(BM_Clear)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_Swap(benchmark::State& state)
+{
+    vkbench::Env();
+    for (auto _ : state)
+    {
+        SDL_GL_SwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(BM_Swap)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The frame as the loop runs it, the update included.
 void BM_Frame(benchmark::State& state)
@@ -57,8 +85,15 @@ void BM_Frame(benchmark::State& state)
         frames++;
     }
 }
-BENCHMARK(BM_Frame)->Arg(10)->Arg(200)->Arg(500)->UseRealTime()->MeasureProcessCPUTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FrameTitle(benchmark::State& state)
 {

@@ -49,7 +49,8 @@ void BM_Update(benchmark::State& state)
     state.counters["objects"] = objects / static_cast<double>(updates);
     state.counters["bullets"] = bullets / static_cast<double>(updates);
 }
-BENCHMARK(BM_Update)->Arg(10)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Update)->Arg(0)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(
+    benchmark::kMicrosecond);
 
 template <int kUnits> void CountUpdate()
 {
@@ -61,6 +62,7 @@ template <int kUnits> void CountUpdate()
     vkbench::CountEnd(kCycle);
 }
 const bool kCountUpdate10 = vkbench::RegisterCount("update/10", CountUpdate<10>);
+const bool kCountUpdate50 = vkbench::RegisterCount("update/50", CountUpdate<50>);
 const bool kCountUpdate100 = vkbench::RegisterCount("update/100", CountUpdate<100>);
 const bool kCountUpdate200 = vkbench::RegisterCount("update/200", CountUpdate<200>);
 const bool kCountUpdate500 = vkbench::RegisterCount("update/500", CountUpdate<500>);
