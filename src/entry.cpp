@@ -29,14 +29,6 @@ uint32_t sFrameStart = 0;
 uint32_t sFrameStop = 0;
 const uint32_t kTargetFrameMs = 16;
 
-char* CopyString(const char* text)
-{
-    size_t length = strlen(text) + 1;
-    char* copy = static_cast<char*>(malloc(length));
-    memcpy(copy, text, length);
-    return copy;
-}
-
 // Only async-signal-safe calls: write and abort.
 void WriteText(const char* text)
 {
@@ -75,8 +67,7 @@ void StartSdl()
     if (linked->major != 1 || linked->minor != 2 || linked->patch != 15)
     {
         printf("Compiled with SDL version: %d.%d.%d\n", 1, 2, 15);
-        printf("Running with SDL version: %d.%d.%d\n", linked->major, linked->minor,
-               linked->patch);
+        printf("Running with SDL version: %d.%d.%d\n", linked->major, linked->minor, linked->patch);
     }
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
     {
@@ -102,15 +93,24 @@ const char* entry_FpeReason(int code)
 {
     switch (code)
     {
-    case FPE_INTDIV: return "Integer divide by zero\n";
-    case FPE_INTOVF: return "Integer overflow\n";
-    case FPE_FLTDIV: return "Floating-point divide by zero\n";
-    case FPE_FLTOVF: return "Floating-point overflow\n";
-    case FPE_FLTUND: return "Floating point underflow\n";
-    case FPE_FLTRES: return "Floating-point inexact result\n";
-    case FPE_FLTINV: return "Invalid floatin-point operation\n";
-    case FPE_FLTSUB: return "Subscript out of range\n";
-    default: return "Unknown type of floating point exception\n";
+    case FPE_INTDIV:
+        return "Integer divide by zero\n";
+    case FPE_INTOVF:
+        return "Integer overflow\n";
+    case FPE_FLTDIV:
+        return "Floating-point divide by zero\n";
+    case FPE_FLTOVF:
+        return "Floating-point overflow\n";
+    case FPE_FLTUND:
+        return "Floating point underflow\n";
+    case FPE_FLTRES:
+        return "Floating-point inexact result\n";
+    case FPE_FLTINV:
+        return "Invalid floatin-point operation\n";
+    case FPE_FLTSUB:
+        return "Subscript out of range\n";
+    default:
+        return "Unknown type of floating point exception\n";
     }
 }
 
@@ -128,13 +128,20 @@ const char* entry_GlErrorName(unsigned int error)
 {
     switch (error)
     {
-    case 0x500: return "GL_INVALID_ENUM";
-    case 0x501: return "GL_INVALID_VALUE";
-    case 0x502: return "GL_INVALID_OPERATION";
-    case 0x503: return "GL_STACK_OVERFLOW";
-    case 0x504: return "GL_STACK_UNDERFLOW";
-    case 0x505: return "GL_OUT_OF_MEMORY";
-    default: return "Unknown";
+    case 0x500:
+        return "GL_INVALID_ENUM";
+    case 0x501:
+        return "GL_INVALID_VALUE";
+    case 0x502:
+        return "GL_INVALID_OPERATION";
+    case 0x503:
+        return "GL_STACK_OVERFLOW";
+    case 0x504:
+        return "GL_STACK_UNDERFLOW";
+    case 0x505:
+        return "GL_OUT_OF_MEMORY";
+    default:
+        return "Unknown";
     }
 }
 
@@ -151,7 +158,7 @@ void entry_ParseCommandLine(int argc, char** argv)
                 exit(1);
             }
             free(mFilesDirOverride);
-            mFilesDirOverride = CopyString(argv[i + 1]);
+            mFilesDirOverride = strdup(argv[i + 1]);
             i++;
         }
         else if (strcmp(argv[i], "-s") == 0)
@@ -159,7 +166,7 @@ void entry_ParseCommandLine(int argc, char** argv)
             if (i + 1 < argc)
             {
                 free(mServerAddressOverride);
-                mServerAddressOverride = CopyString(argv[i + 1]);
+                mServerAddressOverride = strdup(argv[i + 1]);
             }
             i++;
         }

@@ -22,20 +22,7 @@ ButtonProgram* gl_ButtonProg = nullptr;
 
 namespace
 {
-// A location of -1 means the shader lacks the attribute; GL would raise GL_INVALID_VALUE for
-// it (the frame loop ends the process on any GL error), so such attributes are left alone.
-void EnableArray(int location)
-{
-    if (location >= 0)
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-}
-
-void DisableArray(int location)
-{
-    if (location >= 0)
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
-}
-
+// Like the array switches, a pointer for location -1 is not passed to GL.
 void AttribPointer(int location, int components, int stride, const void* data)
 {
     if (location >= 0)
@@ -256,13 +243,13 @@ bool ColorProgram::Build()
 void ColorProgram::Use()
 {
     GProgram::Use();
-    EnableArray(mPositionLoc);
+    gprogram_EnableArray(mPositionLoc);
     UploadModelViewProjection(mMvpLoc);
 }
 
 void ColorProgram::Unuse()
 {
-    DisableArray(mPositionLoc);
+    gprogram_DisableArray(mPositionLoc);
     GProgram::Unuse();
 }
 
@@ -298,15 +285,15 @@ bool FullColorProgram::Build()
 void FullColorProgram::Use()
 {
     GProgram::Use();
-    EnableArray(mPositionLoc);
-    EnableArray(mColorLoc);
+    gprogram_EnableArray(mPositionLoc);
+    gprogram_EnableArray(mColorLoc);
     UploadModelViewProjection(mMvpLoc);
 }
 
 void FullColorProgram::Unuse()
 {
-    DisableArray(mPositionLoc);
-    DisableArray(mColorLoc);
+    gprogram_DisableArray(mPositionLoc);
+    gprogram_DisableArray(mColorLoc);
     GProgram::Unuse();
 }
 
@@ -343,16 +330,16 @@ bool Texture2DProgram::Build()
 void Texture2DProgram::Use()
 {
     GProgram::Use();
-    EnableArray(mPositionLoc);
-    EnableArray(mTexCoordLoc);
+    gprogram_EnableArray(mPositionLoc);
+    gprogram_EnableArray(mTexCoordLoc);
     UploadModelViewProjection(mMvpLoc);
     glUniform1i(mSamplerLoc, 0);
 }
 
 void Texture2DProgram::Unuse()
 {
-    DisableArray(mPositionLoc);
-    DisableArray(mTexCoordLoc);
+    gprogram_DisableArray(mPositionLoc);
+    gprogram_DisableArray(mTexCoordLoc);
     GProgram::Unuse();
 }
 
@@ -438,15 +425,15 @@ bool MapProgram::Build()
 void MapProgram::Use()
 {
     GProgram::Use();
-    EnableArray(mPositionLoc);
-    EnableArray(mTexCoordLoc);
+    gprogram_EnableArray(mPositionLoc);
+    gprogram_EnableArray(mTexCoordLoc);
     glUniform1i(mSamplerLoc, 0);
 }
 
 void MapProgram::Unuse()
 {
-    DisableArray(mPositionLoc);
-    DisableArray(mTexCoordLoc);
+    gprogram_DisableArray(mPositionLoc);
+    gprogram_DisableArray(mTexCoordLoc);
     GProgram::Unuse();
 }
 
@@ -496,12 +483,12 @@ bool ButtonProgram::Build()
 void ButtonProgram::Use()
 {
     Texture2DProgram::Use();
-    EnableArray(mButtonTexCoordLoc);
+    gprogram_EnableArray(mButtonTexCoordLoc);
 }
 
 void ButtonProgram::Unuse()
 {
-    DisableArray(mButtonTexCoordLoc);
+    gprogram_DisableArray(mButtonTexCoordLoc);
     Texture2DProgram::Unuse();
 }
 
@@ -570,4 +557,16 @@ void gl_LoadShaders()
     Resources::I->RegisterProgram("distancefield", gl_DistanceFieldProg);
     gl_ButtonProg->Build();
     Resources::I->RegisterProgram("button", gl_ButtonProg);
+}
+
+void gprogram_EnableArray(int location)
+{
+    if (location >= 0)
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+void gprogram_DisableArray(int location)
+{
+    if (location >= 0)
+        glDisableVertexAttribArray(static_cast<GLuint>(location));
 }

@@ -51,6 +51,11 @@ public:
     unsigned int mProgram;    // 0 until a link succeeds
 };
 
+// Enable / disable a vertex attribute array; a location of -1 (an attribute the shader lacks)
+// is left alone, because GL would raise an error for it and any GL error ends the program.
+void gprogram_EnableArray(int location);
+void gprogram_DisableArray(int location);
+
 // The program last made current through GProgram::Use, or null.
 extern GProgram* m_last_program;
 

@@ -14,16 +14,6 @@ namespace
 // could otherwise ask for gigabytes. No texture of the game comes near this.
 const png_uint_32 kMaxDimension = 8192;
 
-// libpng reports errors here and expects no return: the jump lands in imageloader_load_png.
-void OnPngError(png_structp png, png_const_charp message)
-{
-    Platform::LogError("PNG decoding failed: %s", message);
-    png_longjmp(png, 1);
-}
-
-// Warnings (odd ancillary chunks, colour profiles) do not affect the pixels.
-void OnPngWarning(png_structp, png_const_charp) {}
-
 // What the decoder allocates, kept where a longjmp out of libpng cannot lose it.
 struct DecodeState
 {
@@ -31,7 +21,29 @@ struct DecodeState
     png_infop info = nullptr;
     ImageData* image = nullptr;
     png_bytep* rows = nullptr;
+    // libpng often names the actual problem in a warning just before a general error ("Image
+    // width exceeds user limit in IHDR", then "Invalid IHDR data").
+    char lastWarning[160] = "";
 };
+
+// libpng reports errors here and expects no return: the jump lands in imageloader_load_png.
+void OnPngError(png_structp png, png_const_charp message)
+{
+    DecodeState* state = static_cast<DecodeState*>(png_get_error_ptr(png));
+    if (state->lastWarning[0] != '\0')
+        Platform::LogError("PNG decoding failed: %s (%s)", message, state->lastWarning);
+    else
+        Platform::LogError("PNG decoding failed: %s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings alone (odd ancillary chunks, colour profiles) do not affect the pixels; the last one
+// is kept to explain a following error.
+void OnPngWarning(png_structp png, png_const_charp message)
+{
+    DecodeState* state = static_cast<DecodeState*>(png_get_error_ptr(png));
+    snprintf(state->lastWarning, sizeof(state->lastWarning), "%s", message);
+}
 
 // The decoding steps proper; returns false on a layout it cannot vouch for. libpng errors
 // leave through OnPngError instead.
@@ -43,6 +55,8 @@ bool Decode(DecodeState* state)
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_read_info(png, info);
+    // Later errors (damaged pixel data) are not explained by the header's warnings.
+    state->lastWarning[0] = '\0';
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
@@ -126,7 +140,7 @@ ImageData* imageloader_load_png(FILE* file)
     // The state lives on the heap: only the pointer sits in this frame, and it does not
     // change between setjmp and a longjmp out of libpng.
     DecodeState* state = new DecodeState();
-    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
     if (state->png == nullptr)
     {
         delete state;

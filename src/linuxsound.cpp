@@ -47,20 +47,20 @@ bool IsConvertibleWave(SDL_RWops* stream, const std::string& name)
         return false;
     }
     SDL_RWseek(stream, 0, RW_SEEK_SET);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 0, &spec, &data, &length) == nullptr)
+    if (SDL_LoadWAV_RW(stream, 0, &format, &data, &length) == nullptr)
         return false; // SDL's reason stands
     SDL_FreeWAV(data);
-    if (spec.channels == 0)
+    if (format.channels == 0)
     {
         RefuseSample(name + " has no channels");
         return false;
     }
-    if (spec.freq < kMinSampleRate || spec.freq > kMaxSampleRate)
+    if (format.freq < kMinSampleRate || format.freq > kMaxSampleRate)
     {
-        RefuseSample(name + " has an unsupported sample rate of " + std::to_string(spec.freq) +
+        RefuseSample(name + " has an unsupported sample rate of " + std::to_string(format.freq) +
                      " Hz");
         return false;
     }
@@ -223,7 +223,10 @@ void LinuxSoundSystem::SetMusicVolume(int volume)
 void LinuxSoundSystem::SetSampleVolume(int volume)
 {
     mSampleVolume = ClampPercent(volume);
-    Mix_Volume(-1, ToMixerVolume(mSampleVolume));
+    // Without a device there are no channels; after an earlier device was closed in the same
+    // process the mixer still counts its freed channels, and setting them would crash.
+    if (mAudioOpen)
+        Mix_Volume(-1, ToMixerVolume(mSampleVolume));
 }
 
 int LinuxSoundSystem::GetMusicVolume()

@@ -8,21 +8,7 @@
 
 namespace
 {
-// A location that the shader lacks is -1; GL rejects it for arrays with an error, which the
-// frame loop treats as fatal, so such attributes are skipped (uniform uploads to -1 are
-// ignored by GL itself).
-void EnableArray(int location)
-{
-    if (location >= 0)
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-}
-
-void DisableArray(int location)
-{
-    if (location >= 0)
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
-}
-
+// Like the array switches, a pointer for location -1 is not passed to GL.
 void AttribPointer(int location, int size, GLenum type, int stride, void* data)
 {
     if (location >= 0)
@@ -53,9 +39,9 @@ void ParticleProgram::Use()
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     glEnable(GL_POINT_SPRITE);
     GProgram::Use();
-    EnableArray(mPositionLoc);
-    EnableArray(mSizeLoc);
-    EnableArray(mColorLoc);
+    gprogram_EnableArray(mPositionLoc);
+    gprogram_EnableArray(mSizeLoc);
+    gprogram_EnableArray(mColorLoc);
     Matrix mvp;
     gl_GetModelViewProjection(&mvp);
     glUniformMatrix4fv(mMvpLoc, 1, GL_FALSE, mvp.m);
@@ -63,9 +49,9 @@ void ParticleProgram::Use()
 
 void ParticleProgram::Unuse()
 {
-    DisableArray(mPositionLoc);
-    DisableArray(mSizeLoc);
-    DisableArray(mColorLoc);
+    gprogram_DisableArray(mPositionLoc);
+    gprogram_DisableArray(mSizeLoc);
+    gprogram_DisableArray(mColorLoc);
     GProgram::Unuse();
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_POINT_SPRITE);

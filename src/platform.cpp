@@ -20,14 +20,6 @@ void VLog(FILE* stream, const char* format, va_list args)
     fputc('\n', stream);
 }
 
-char* CopyString(const char* text)
-{
-    size_t length = strlen(text) + 1;
-    char* copy = static_cast<char*>(malloc(length));
-    memcpy(copy, text, length);
-    return copy;
-}
-
 // Makes sure the folder exists; false when it had to be made and could not be.
 bool EnsureFolder(const char* path)
 {
@@ -100,7 +92,7 @@ Vector GetSize()
 char* GetFilesDir()
 {
     if (mFilesDirOverride != nullptr)
-        return CopyString(mFilesDirOverride);
+        return strdup(mFilesDirOverride);
 
     long limit = pathconf(".", _PC_PATH_MAX);
     size_t size = limit < 0 ? 8192 : static_cast<size_t>(limit);
@@ -109,7 +101,7 @@ char* GetFilesDir()
     if (home == nullptr)
     {
         LogInfo("Enviroment variable HOME not set!");
-        return CopyString(".");
+        return strdup(".");
     }
 
     char* path = static_cast<char*>(malloc(size));
@@ -117,13 +109,13 @@ char* GetFilesDir()
     if (!EnsureFolder(path))
     {
         free(path);
-        return CopyString(".");
+        return strdup(".");
     }
     snprintf(path, size, "%s/.config/quillmoss", home);
     if (!EnsureFolder(path))
     {
         free(path);
-        return CopyString(".");
+        return strdup(".");
     }
     return path;
 }
@@ -158,24 +150,41 @@ int TranslateKey(int sdlKey)
 {
     switch (sdlKey)
     {
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN: return KeyReturn;
-    case SDLK_TAB: return KeyTab;
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
-    case SDLK_SPACE: return KeySpace;
+    case SDLK_ESCAPE:
+        return KeyEscape;
+    case SDLK_RETURN:
+        return KeyReturn;
+    case SDLK_TAB:
+        return KeyTab;
+    case SDLK_LEFT:
+        return KeyLeft;
+    case SDLK_RIGHT:
+        return KeyRight;
+    case SDLK_UP:
+        return KeyUp;
+    case SDLK_DOWN:
+        return KeyDown;
+    case SDLK_SPACE:
+        return KeySpace;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return KeyShift;
-    case SDLK_END: return KeyEnd;
-    case SDLK_DELETE: return KeyDelete;
-    case SDLK_HOME: return KeyHome;
-    case SDLK_BACKSPACE: return KeyBackspace;
-    case SDLK_PERIOD: return KeyPeriod;
-    case SDLK_MINUS: return KeyMinus;
-    case SDLK_PLUS: return KeyPlus;
-    default: break;
+    case SDLK_RSHIFT:
+        return KeyShift;
+    case SDLK_END:
+        return KeyEnd;
+    case SDLK_DELETE:
+        return KeyDelete;
+    case SDLK_HOME:
+        return KeyHome;
+    case SDLK_BACKSPACE:
+        return KeyBackspace;
+    case SDLK_PERIOD:
+        return KeyPeriod;
+    case SDLK_MINUS:
+        return KeyMinus;
+    case SDLK_PLUS:
+        return KeyPlus;
+    default:
+        break;
     }
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
         return KeyA + (sdlKey - SDLK_a);

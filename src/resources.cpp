@@ -15,13 +15,6 @@ Resources* Resources::I = nullptr;
 
 namespace
 {
-char* CopyName(const char* name)
-{
-    char* copy = static_cast<char*>(malloc(strlen(name) + 1));
-    strcpy(copy, name);
-    return copy;
-}
-
 // In place, so that blending with (ONE, ONE_MINUS_SRC_ALPHA) sees premultiplied colour.
 void PremultiplyAlpha(ImageData* image)
 {
@@ -100,13 +93,7 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
     if (found != mTextures.end())
         return TexRef(found->second.first);
 
-    Texture* texture = new Texture();
-    texture->name = CopyName(name);
-    texture->wrap = wrap;
-    texture->filter = filter;
-    texture->id = 0;
-    texture->width = 0;
-    texture->height = 0;
+    Texture* texture = NewTexture(name, wrap, filter);
     ImageData* image = LoadImage(name);
     LoadTexture(texture, image);
     imageloader_destroy(image);
@@ -114,8 +101,34 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
     return TexRef(texture);
 }
 
+Texture* Resources::NewTexture(const char* name, unsigned int wrap, unsigned int filter)
+{
+    Texture* texture = new Texture();
+    texture->name = strdup(name);
+    texture->wrap = wrap;
+    texture->filter = filter;
+    texture->id = 0;
+    texture->width = 0;
+    texture->height = 0;
+    return texture;
+}
+
 void Resources::LoadTexture(Texture* texture, ImageData* image)
 {
+    // An image this GL cannot hold would make glTexImage2D fail, and the frame loop ends the
+    // process on any GL error; the placeholder stands in for it instead.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ImageData* placeholder = nullptr;
+    if (maxSize > 0 && (image->width > maxSize || image->height > maxSize))
+    {
+        Platform::LogError("Image %s is %d x %d pixels, more than the %d this GL allows, using "
+                           "placeholder",
+                           texture->name != nullptr ? texture->name : "(unnamed)", image->width,
+                           image->height, maxSize);
+        placeholder = imageloader_create_placeholder();
+        image = placeholder;
+    }
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texture->filter));
@@ -129,6 +142,7 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
                  image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    imageloader_destroy(placeholder);
 }
 
 void Resources::AcquireTexture(Texture* texture)
@@ -346,40 +360,50 @@ GProgram* Resources::GetProgram(const char* name)
 
 void Resources::Reload()
 {
-    // With the reload key the old GL objects still exist; after a context loss they are gone
-    // (and their numbers may be reused by the new context). Only names that GL still knows at
-    // the start, before anything new has been made, are deleted, so nothing made by this
-    // reload can be hit.
+    // With the reload key the old GL objects still exist and must not leak; after a context
+    // loss they are gone, and the new context may hand out the same numbers again. So the
+    // names GL still knows are noted before anything is made, the new objects are made, and
+    // only then are the noted ones deleted: nothing made by this reload can be hit, and every
+    // replacement gets a name of its own.
+    std::vector<unsigned int> oldTextures; // GL names, still valid at the start
+    std::vector<unsigned int> oldBuffers;  // GL names, still valid at the start
     struct OldProgramNames
     {
-        GProgram* program;
-        unsigned int program_name, vertex_name, fragment_name;
+        GProgram* program; // not owned
+        unsigned int programName, vertexName, fragmentName;
     };
-    std::vector<OldProgramNames> oldPrograms; // of the registered programs, not owned
-    for (auto& entry : mPrograms)
-    {
-        GProgram* program = entry.second;
-        OldProgramNames old{program, 0, 0, 0};
-        if (program->mProgram != 0 && glIsProgram(program->mProgram))
-            old.program_name = program->mProgram;
-        if (program->mVertexShader->mShader != 0 && glIsShader(program->mVertexShader->mShader))
-            old.vertex_name = program->mVertexShader->mShader;
-        if (program->mFragmentShader->mShader != 0 && glIsShader(program->mFragmentShader->mShader))
-            old.fragment_name = program->mFragmentShader->mShader;
-        oldPrograms.push_back(old);
-    }
+    std::vector<OldProgramNames> oldPrograms; // one per registered program
     for (auto& entry : mTextures)
     {
-        Texture* texture = entry.second.first;
-        if (texture->id != 0 && glIsTexture(texture->id))
-            glDeleteTextures(1, &texture->id);
+        unsigned int id = entry.second.first->id;
+        if (id != 0 && glIsTexture(id))
+            oldTextures.push_back(id);
     }
     for (Vbo* vbo : mBuffers)
     {
         if (vbo->id != 0 && glIsBuffer(vbo->id))
-            glDeleteBuffers(1, &vbo->id);
+            oldBuffers.push_back(vbo->id);
     }
-    // The current program is about to be replaced; Use() must not skip the new one.
+    for (auto& entry : mPrograms)
+    {
+        GProgram* program = entry.second;
+        // A program registered under two names must not have its old names deleted twice.
+        bool seen = false;
+        for (const OldProgramNames& other : oldPrograms)
+            seen = seen || other.program == program;
+        if (seen)
+            continue;
+        OldProgramNames old{program, 0, 0, 0};
+        if (program->mProgram != 0 && glIsProgram(program->mProgram))
+            old.programName = program->mProgram;
+        if (program->mVertexShader->mShader != 0 && glIsShader(program->mVertexShader->mShader))
+            old.vertexName = program->mVertexShader->mShader;
+        if (program->mFragmentShader->mShader != 0 && glIsShader(program->mFragmentShader->mShader))
+            old.fragmentName = program->mFragmentShader->mShader;
+        oldPrograms.push_back(old);
+    }
+    // The current program is about to be replaced, and Use() skips glUseProgram for the
+    // program it believes current.
     if (m_last_program != nullptr)
         m_last_program->Unuse();
 
@@ -392,17 +416,23 @@ void Resources::Reload()
     }
     for (Vbo* vbo : mBuffers)
         CreateBuffer(vbo);
-    // A program whose rebuild fails keeps its previous objects, so a broken shader edit leaves
-    // the last working program in place; the old objects go only once replaced.
+    for (auto& entry : mPrograms)
+        entry.second->Build();
+
+    if (!oldTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(oldTextures.size()), oldTextures.data());
+    if (!oldBuffers.empty())
+        glDeleteBuffers(static_cast<GLsizei>(oldBuffers.size()), oldBuffers.data());
+    // A program whose rebuild failed keeps its previous program object (and with it the last
+    // working shaders), so only what was actually replaced goes.
     for (OldProgramNames& old : oldPrograms)
     {
-        old.program->Build();
-        if (old.program_name != 0 && old.program->mProgram != old.program_name)
-            glDeleteProgram(old.program_name);
-        if (old.vertex_name != 0 && old.program->mVertexShader->mShader != old.vertex_name)
-            glDeleteShader(old.vertex_name);
-        if (old.fragment_name != 0 && old.program->mFragmentShader->mShader != old.fragment_name)
-            glDeleteShader(old.fragment_name);
+        if (old.programName != 0 && old.program->mProgram != old.programName)
+            glDeleteProgram(old.programName);
+        if (old.vertexName != 0 && old.program->mVertexShader->mShader != old.vertexName)
+            glDeleteShader(old.vertexName);
+        if (old.fragmentName != 0 && old.program->mFragmentShader->mShader != old.fragmentName)
+            glDeleteShader(old.fragmentName);
     }
     for (ReloadResourcesListener* listener : mReloadListeners)
         listener->ResourcesReloaded();

@@ -76,7 +76,7 @@ public:
     // Frees the buffers, the fonts, reports textures still referenced, deletes the sound system.
     ~Resources();
 
-    // Decoded image or the placeholder, never null; the caller destroys it.
+    // Decoded image or the placeholder (logged), never null; the caller destroys it.
     ImageData* LoadImage(const char* name);
     // Cached texture with wrap GL_CLAMP_TO_EDGE and filter GL_LINEAR.
     TexRef LoadTexture(const char* name);
@@ -113,7 +113,9 @@ public:
     // The registered program, or null.
     GProgram* GetProgram(const char* name);
 
-    // Recreates every texture, buffer and program from its source and tells the listeners.
+    // Recreates every texture, buffer and program from its source and tells the listeners;
+    // called after a new GL context and by the reload key. Objects that still exist are
+    // deleted once replaced; a program whose rebuild fails keeps its working objects.
     void Reload();
     // Deletes and rebuilds every registered program.
     void ReloadShaders();
@@ -135,6 +137,8 @@ public:
     static Resources* I;
 
 private:
+    // A new texture record with a copy of the name and no GL texture yet.
+    Texture* NewTexture(const char* name, unsigned int wrap, unsigned int filter);
     // Deletes the GL texture, the name and the record (the cache entry is already gone).
     void FreeTextureRecord(Texture* texture);
     // Deletes the scanned and bitmap fonts, in that order; part of the destruction sequence.

@@ -47,13 +47,7 @@ Font* Resources::GetFont(const char* name)
     }
     else
     {
-        texture = new Texture();
-        texture->name = strdup(name);
-        texture->wrap = GL_REPEAT;
-        texture->filter = GL_NEAREST;
-        texture->id = 0;
-        texture->width = 0;
-        texture->height = 0;
+        texture = NewTexture(name, GL_REPEAT, GL_NEAREST);
         image = LoadImage(name);
         LoadTexture(texture, image);
         mTextures[name] = std::make_pair(texture, 1);

@@ -78,9 +78,9 @@ void Door::Draw()
     }
     int cell = 16 * mOpening + 18;
     float c = static_cast<float>(cell % 16), r = static_cast<float>(cell / 16);
-    Vector texCoords[6] = {{c / 16, r / 16},       {(c + 1) / 16, (r + 1) / 16},
-                           {c / 16, (r + 1) / 16}, {(c + 1) / 16, r / 16},
-                           {(c + 1) / 16, (r + 1) / 16}, {c / 16, r / 16}};
+    Vector texCoords[6] = {
+        {c / 16, r / 16},       {(c + 1) / 16, (r + 1) / 16}, {c / 16, (r + 1) / 16},
+        {(c + 1) / 16, r / 16}, {(c + 1) / 16, (r + 1) / 16}, {c / 16, r / 16}};
     gl_TextureProg->VertexPointer(vertices);
     gl_TextureProg->TexCoordPointer(texCoords);
     gl_TextureProg->Use();

@@ -87,8 +87,10 @@ void GameState::PointerUp(Pointer* pointer)
     mPressActive = 0;
     int px = static_cast<int>(pointer->position.x), py = static_cast<int>(pointer->position.y);
     int sx = static_cast<int>(mPressStart.x), sy = static_cast<int>(mPressStart.y);
-    Vector min(static_cast<float>(std::min(px, sx) - 32), static_cast<float>(std::min(py, sy) - 64));
-    Vector max(static_cast<float>(std::max(px, sx) - 32), static_cast<float>(std::max(py, sy) - 64));
+    Vector min(static_cast<float>(std::min(px, sx) - 32),
+               static_cast<float>(std::min(py, sy) - 64));
+    Vector max(static_cast<float>(std::max(px, sx) - 32),
+               static_cast<float>(std::max(py, sy) - 64));
     SelectPlayables(min, max);
 }
 

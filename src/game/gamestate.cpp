@@ -32,9 +32,9 @@ bool Solid(unsigned int value)
 GameState::GameState(System* system)
     : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
       mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
-      mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(),
-      mHudText(kFontFile), mMessageText(kFontFile), mTimeLeft(kLevelSeconds),
-      mStatus(StatusPlaying), mIndexed(false), mIndexedData(nullptr), mIndexedSize(0)
+      mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
+      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mIndexed(false),
+      mIndexedData(nullptr), mIndexedSize(0)
 {
     SoundSystem* sound = Resources::I->mSoundSystem;
     mShotSound = sound->LoadSample("shoot2.wav");
@@ -180,7 +180,9 @@ void GameState::LoadPixel(int x, int y)
     }
     switch (c)
     {
-    case PixelBlack: putchar('#'); return;
+    case PixelBlack:
+        putchar('#');
+        return;
     case PixelRed:
         if (Clr(x, y - 1) != PixelRed && Clr(x - 1, y) != PixelRed)
         {
@@ -206,8 +208,12 @@ void GameState::LoadPixel(int x, int y)
         putchar('L');
         return;
     }
-    case PixelOrange: putchar('%'); return;
-    case PixelGreen: putchar(' '); return;
+    case PixelOrange:
+        putchar('%');
+        return;
+    case PixelGreen:
+        putchar(' ');
+        return;
     case PixelMagenta:
         putchar('+');
         Spawn(new Medkit(this, x, y));
@@ -228,8 +234,12 @@ void GameState::LoadPixel(int x, int y)
         putchar('^');
         return;
     }
-    case PixelWhite: putchar(' '); return;
-    default: printf("%x", c); return;
+    case PixelWhite:
+        putchar(' ');
+        return;
+    default:
+        printf("%x", c);
+        return;
     }
 }
 
@@ -242,9 +252,23 @@ int GameState::GetWallIndex(int x, int y) const
     // Indexed by the four neighbour bits L R U D; every combination has its own wall piece.
     static const int kPieces[16] = {
         // L R U D:   0000 0001 0010 0011 0100 0101 0110 0111
-        3, 225, 193, 17, 209, 49, 81, 145,
+        3,
+        225,
+        193,
+        17,
+        209,
+        49,
+        81,
+        145,
         //           1000 1001 1010 1011 1100 1101 1110 1111
-        177, 33, 65, 113, 1, 97, 129, 161,
+        177,
+        33,
+        65,
+        113,
+        1,
+        97,
+        129,
+        161,
     };
     int bits = (l ? 8 : 0) | (r ? 4 : 0) | (u ? 2 : 0) | (d ? 1 : 0);
     return kPieces[bits];

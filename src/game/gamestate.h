@@ -163,7 +163,7 @@ private:
     void LoadPixel(int x, int y);
     // OrientationHorizontal or OrientationVertical, or 0 when nothing attaches.
     int OrientDoor(int x, int y) const;
-    std::vector<Vector> mTileVertices;  // per-frame tile geometry, kept to avoid reallocation
+    std::vector<Vector> mTileVertices; // per-frame tile geometry, kept to avoid reallocation
     std::vector<Vector> mTileTexCoords;
 
     // The kind index, made from mObjects by IndexScope (all of T*, not owned).

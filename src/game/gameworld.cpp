@@ -203,7 +203,8 @@ bool GameState::CanSee(Vector from, Vector to)
     float tDeltaX = stepX * (32 / dx);
     float tDeltaY = stepY * (32 / dy);
 
-    auto blocks = [this](int x, int y) {
+    auto blocks = [this](int x, int y)
+    {
         unsigned int c = Clr(x, y);
         return c == PixelBlack || c == PixelBrown;
     };

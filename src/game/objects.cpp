@@ -84,7 +84,8 @@ Camera::Camera(GameState* game, Vector position, int mount)
         p += Vector(16, -7);
         mFacing = Vector(0, 1);
         break;
-    default: break;
+    default:
+        break;
     }
     mPosition = p;
     mDesiredPosition = p;
@@ -108,16 +109,14 @@ void Camera::Draw()
     Vector o = p + f * 4;
 
     Vector vertices[12] = {
-        p + lf * 4 + f * 6, p + rf * 4,         p + lf * 4,
-        p + rf * 4 + f * 6, p + rf * 4,         p + lf * 4 + f * 6,
-        o + lg * 2 + g * 8, o + rg * 2,         o + lg * 2,
-        o + rg * 2 + g * 8, o + rg * 2,         o + lg * 2 + g * 8,
+        p + lf * 4 + f * 6, p + rf * 4,         p + lf * 4,         p + rf * 4 + f * 6,
+        p + rf * 4,         p + lf * 4 + f * 6, o + lg * 2 + g * 8, o + rg * 2,
+        o + lg * 2,         o + rg * 2 + g * 8, o + rg * 2,         o + lg * 2 + g * 8,
     };
     Vector texCoords[12] = {
-        {104.5f, 33.5f}, {111.5f, 38.5f}, {104.5f, 38.5f},
-        {111.5f, 33.5f}, {111.5f, 38.5f}, {104.5f, 33.5f},
-        {113, 33},       {116, 40},       {113, 40},
-        {116, 33},       {116, 40},       {113, 33},
+        {104.5f, 33.5f}, {111.5f, 38.5f}, {104.5f, 38.5f}, {111.5f, 33.5f},
+        {111.5f, 38.5f}, {104.5f, 33.5f}, {113, 33},       {116, 40},
+        {113, 40},       {116, 33},       {116, 40},       {113, 33},
     };
     for (Vector& t : texCoords)
         t = t / 512;

@@ -8,9 +8,16 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 E2E_TMP=$(mktemp -d)
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
-# Mesa's GL driver is unloaded before the leak check at exit; only the slow unwinder walks its
-# allocations back to a library the suppressions can name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+# Mesa unloads its GL driver libraries before the leak check at exit, and a leak inside an
+# unloaded library has no name the suppressions could match. For the sanitizer build, preload
+# them (after the sanitizer runtime, which must come first) so that they stay loaded.
+GAME_PRELOAD=
+if ldd "$VK_BINARY" 2>/dev/null | grep -q libasan; then
+  GAME_PRELOAD="$(gcc -print-file-name=libasan.so)"
+  for lib in "/usr/lib/$(gcc -dumpmachine)/libGLX_mesa.so.0" "/usr/lib/$(gcc -dumpmachine)/dri/swrast_dri.so"; do
+    [ -e "$lib" ] && GAME_PRELOAD="$GAME_PRELOAD:$lib"
+  done
+fi
 GAME_OUT="$E2E_TMP/stdout"
 GAME_ERR="$E2E_TMP/stderr"
 GAME_PID=
@@ -35,7 +42,7 @@ fail() {
 
 # Starts the program in the background from the project root, where it finds assets/.
 start_game() {
-  "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" &
+  LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
 }
 
@@ -89,4 +96,84 @@ screenshot() {
 # Prints the colour of one screen pixel as "r,g,b".
 pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Repeats a command until it succeeds, for at most $1 seconds; fails the test with $2 if it
+# never does. Everything the tests check on screen or in the output is waited for this way.
+poll() {
+  local limit=$1 what=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if "$@"; then
+      return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while waiting for: $what"
+    sleep 0.2
+  done
+  fail "timed out waiting for: $what"
+}
+
+# Screenshot of the program's window (it sits at the top-left corner of the Xvfb screen).
+SHOT="$E2E_TMP/shot.png"
+snap() {
+  import -window root -crop 1280x768+0+0 +repage "$SHOT" 2>/dev/null
+}
+
+# Fraction (0 to 1) of the pixels in a region of the last screenshot for which an ImageMagick
+# fx expression (in r, g, b) holds.
+region_fraction() {
+  local x=$1 y=$2 w=$3 h=$4 expr=$5
+  convert "$SHOT" -crop "${w}x${h}+${x}+${y}" +repage -fx "($expr) ? 1 : 0" -format '%[fx:mean]' info:
+}
+
+# True when more than $6 of the region matches the expression, in a fresh screenshot.
+region_has() {
+  snap
+  awk -v f="$(region_fraction "$1" "$2" "$3" "$4" "$5")" -v min="$6" 'BEGIN { exit !(f > min) }'
+}
+
+# True when at most $6 of the region matches, in a fresh screenshot.
+region_lacks() {
+  snap
+  awk -v f="$(region_fraction "$1" "$2" "$3" "$4" "$5")" -v max="$6" 'BEGIN { exit !(f <= max) }'
+}
+
+WHITE='r > 0.8 && g > 0.8 && b > 0.8'
+RED='r > 0.7 && g < 0.3 && b < 0.3'
+
+# The tiles of the unit pixels (k, 131, 5, 255) of a level image, one "x y" per line.
+level_units() {
+  convert "$1" txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): ([0-9]*,131,5,255).*/\1 \2/p'
+}
+
+# Mouse helpers in window pixels.
+mouse_to() {
+  xdotool mousemove --window "$GAME_WINDOW" "$1" "$2"
+}
+click_at() {
+  mouse_to "$1" "$2"
+  xdotool click 1
+}
+drag() {
+  mouse_to "$1" "$2"
+  xdotool mousedown 1
+  mouse_to $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  mouse_to "$3" "$4"
+  xdotool mouseup 1
+}
+
+# The RMS level of the last $1 seconds of the disk-audio recording, compared with $2 by $3
+# ("above" or "below").
+audio_level() {
+  awk -v l="$("$VK_PCMLEVEL" "$SDL_DISKAUDIOFILE" "$1")" -v t="$2" -v how="$3" \
+    'BEGIN { exit !(how == "above" ? l > t : l < t) }'
+}
+
+# The centre "x y" of the white text in a region of a fresh screenshot, or nothing.
+text_center() {
+  snap
+  convert "$SHOT" -crop "${3}x${4}+${1}+${2}" +repage -fx "($WHITE || $RED) ? 1 : 0" \
+    -format '%@' info: 2>/dev/null |
+    awk -v ox="$1" -v oy="$2" -F'[x+]' 'NF == 4 && $1 > 0 && $1 < 10000 { printf "%d %d\n", ox + $3 + $1 / 2, oy + $4 + $2 / 2 }'
 }

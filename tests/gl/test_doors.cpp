@@ -196,3 +196,35 @@ TEST_F(EntryDoorTest, TimerStandsStillAfterTheLevelEnds)
     Run(10);
     EXPECT_FLOAT_EQ(door->mSpawnTimer, timer);
 }
+
+TEST_F(DoorTest, PictureIsTurnedAQuarterClockwiseInAVerticalWall)
+{
+    // An atlas whose door cells are red in their top half and blue in the bottom half.
+    std::vector<unsigned char> atlas(512 * 512 * 4, 0);
+    for (int y = 32; y < 9 * 32; y++)
+        for (int x = 64; x < 96; x++)
+        {
+            unsigned char* p = &atlas[(static_cast<size_t>(y) * 512 + x) * 4];
+            bool top = (y % 32) < 16;
+            p[0] = top ? 255 : 0;
+            p[2] = top ? 0 : 255;
+            p[3] = 255;
+        }
+    mGame.reset();
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("tiles.png"), 512, 512, atlas));
+    mGame.reset(new GameState(mSystem));
+
+    // Horizontal: the picture stands upright, red above blue.
+    Load({"#L#"});
+    vktest::ClearWindow();
+    At<Door>(1, 0)->Draw();
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(48, 4), 255, 0, 0, 40));
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(48, 28), 0, 0, 255, 40));
+
+    // Vertical: the top of the picture lies along the tile's right side.
+    Load({"#", "L", "#"});
+    vktest::ClearWindow();
+    At<Door>(0, 1)->Draw();
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(28, 48), 255, 0, 0, 40));
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(4, 48), 0, 0, 255, 40));
+}

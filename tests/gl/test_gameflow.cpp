@@ -13,7 +13,9 @@ namespace
 class Probe : public GameObject
 {
 public:
-    Probe(GameState* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks) {}
+    Probe(GameState* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks)
+    {
+    }
     void Tick() override { (*mTicks)++; }
     int* mTicks;
 };

@@ -185,8 +185,8 @@ TEST_F(LevelLoadTest, WallPiecesByNeighbours)
     for (const Case& c : cases)
     {
         Load(c.rows);
-        EXPECT_EQ(mGame->GetWallIndex(1, 1), c.index) << c.rows[0] << "|" << c.rows[1] << "|"
-                                                      << c.rows[2];
+        EXPECT_EQ(mGame->GetWallIndex(1, 1), c.index)
+            << c.rows[0] << "|" << c.rows[1] << "|" << c.rows[2];
         EXPECT_EQ(mGame->GetTileIndex(1, 1), c.index);
     }
 }

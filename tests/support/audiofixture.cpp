@@ -115,20 +115,19 @@ std::string ThirdPartyAudio(const std::string& name)
 
 void AudioTest::SetUp()
 {
-    char pattern[] = "/tmp/vk-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mRoot = pattern;
+    mRoot = std::make_unique<TempDir>();
+    ASSERT_FALSE(mRoot->Path().empty());
     // Third-party paths must survive the change of working directory.
     const char* data = getenv("VK_TESTDATA");
     std::string absoluteData =
         std::filesystem::absolute(data != nullptr ? data : "tests/thirdparty").string();
     setenv("VK_TESTDATA", absoluteData.c_str(), 1);
     mOldDirectory = std::filesystem::current_path().string();
-    std::filesystem::create_directories(mRoot + "/assets/music");
-    std::filesystem::create_directories(mRoot + "/home/.config/quillmoss");
-    ASSERT_EQ(chdir(mRoot.c_str()), 0);
+    std::filesystem::create_directories(mRoot->File("assets/music"));
+    std::filesystem::create_directories(mRoot->File("config"));
+    mConfig = std::make_unique<ConfigFolderScope>(mRoot->File("config"));
+    ASSERT_EQ(chdir(mRoot->Path().c_str()), 0);
 
-    setenv("HOME", (mRoot + "/home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", DiskFile().c_str(), 1);
@@ -146,11 +145,8 @@ void AudioTest::TearDown()
     {
         EXPECT_EQ(chdir(mOldDirectory.c_str()), 0);
     }
-    if (!mRoot.empty())
-    {
-        std::error_code error;
-        std::filesystem::remove_all(mRoot, error);
-    }
+    mConfig.reset();
+    mRoot.reset();
 }
 
 void AudioTest::UseAudioDriver(const char* driver)
@@ -173,11 +169,16 @@ void AudioTest::StopSoundSystem()
 
 std::string AudioTest::AssetPath(const std::string& name) const
 {
-    return mRoot + "/assets/" + name;
+    return mRoot->File("assets/" + name);
 }
 
 std::string AudioTest::ConfigPath(const std::string& name) const
 {
-    return mRoot + "/home/.config/quillmoss/" + name;
+    return mRoot->File("config/" + name);
+}
+
+std::string AudioTest::DiskFile() const
+{
+    return mRoot->File("output.raw");
 }
 } // namespace vktest

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tempdir.h"
 
 class LinuxSoundSystem;
 
@@ -31,9 +34,9 @@ bool WaitFor(const std::function<bool()>& condition, double limitSeconds = 20.0)
 std::string ThirdPartyAudio(const std::string& name);
 
 // Each test runs in a fresh temporary folder that is the working directory, with "assets/"
-// and "assets/music/" made, HOME pointing inside it (so the configuration folder is private),
-// SDL video initialised as the program does before its sound system, and the audio driver set
-// to "disk" recording into DiskFile() with a short delay per buffer.
+// and "assets/music/" made and a private configuration folder inside it (as "-c" gives), SDL
+// video initialised as the program does before its sound system, and the audio driver set to
+// "disk" recording into DiskFile() with a short delay per buffer.
 class AudioTest : public ::testing::Test
 {
 protected:
@@ -53,10 +56,11 @@ protected:
     std::string AssetPath(const std::string& name) const;
     std::string ConfigPath(const std::string& name) const;
     // The disk driver's recording.
-    std::string DiskFile() const { return mRoot + "/output.raw"; }
+    std::string DiskFile() const;
 
     LinuxSoundSystem* mSound = nullptr; // owned
-    std::string mRoot;
+    std::unique_ptr<TempDir> mRoot;
+    std::unique_ptr<ConfigFolderScope> mConfig;
     std::string mOldDirectory;
 };
 } // namespace vktest

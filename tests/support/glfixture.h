@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class System;
 
@@ -25,12 +26,21 @@ System* EnsureGl();
 void ClearWindow();
 // Reads one pixel; (0, 0) is the top-left corner of the window.
 Pixel ReadPixel(int x, int y);
+// Reads a rectangle of pixels, row by row from the top; (x, y) is its top-left corner.
+std::vector<Pixel> ReadRegion(int x, int y, int width, int height);
 // Whether a pixel is (nearly) the given colour, channel by channel within tolerance.
 bool PixelNear(Pixel p, int r, int g, int b, int tolerance = 8);
 // Saves the window as a PNG (for looking at a failure).
 void SaveWindow(const std::string& path);
 // Path of a file in the shared third-party test data folder.
 std::string TestDataPath(const std::string& relative);
+
+// The whole content of a file, or an empty string when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// A PNG (8 bits per channel, colour type PNG_COLOR_TYPE_GRAY, _GRAY_ALPHA, _RGB or _RGBA)
+// encoded in memory from tightly packed rows, top row first; interlaced on request.
+std::string EncodePng(int width, int height, int colorType, const std::vector<uint8_t>& pixels,
+                      bool interlaced = false);
 } // namespace vktest
 
 // Base for tests that draw: makes sure GL is up and the window is clear before each test.

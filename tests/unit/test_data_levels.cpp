@@ -2,11 +2,12 @@
 // can build (doors it can orient, cameras on walls, units), floor above every entry door, and
 // routes checked with the grid path search rules of the game.
 //
-// The game's search is not in this test's reach, so a copy of its rules lives here: one node
-// per pixel, eight neighbours visited row by row with the goal test first, walls by colour,
-// door tiles blocking only while their door is locked and not broken, step cost 1 straight
-// and 2 diagonal, Manhattan estimate, the first of equal best scores in an unordered open list
-// whose removal moves the last element into the gap. Entry door tiles are not walls for the
+// Routes with locked doors need door objects, which need the level screen; so a copy of the
+// game's search rules lives here (and is checked against the game's search where no door
+// objects are needed): one node per pixel, eight neighbours visited row by row with the goal
+// test first, walls by colour, door tiles blocking only while their door is locked and not
+// broken, step cost 1 straight and 2 diagonal, Manhattan estimate, the first of equal best
+// scores in an unordered open list whose removal moves the last element into the gap. Entry door tiles are not walls for the
 // search, although no unit can pass one, so every route the search returns must avoid them.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "pathsearch.h"
 #include "test_data_util.h"
 
 namespace
@@ -288,7 +290,7 @@ TEST_P(LevelData, EveryCameraHasAWallBesideIt)
     }
 }
 
-TEST_P(LevelData, UnitPixelsMakeASquadWithOneEngineer)
+TEST_P(LevelData, UnitPixelsMakeASquadWithEngineers)
 {
     std::vector<int> types;
     for (int y = 0; y < mLevel.h; ++y)
@@ -308,10 +310,11 @@ TEST_P(LevelData, UnitPixelsMakeASquadWithOneEngineer)
         EXPECT_TRUE(t == 0 || t == 1) << "type " << t << " would not be hunted";
         engineers += t == 1;
     }
-    EXPECT_EQ(engineers, 1) << "one unit of type 1, the only one that fixes broken doors";
     EXPECT_GE(types.size(), 2u);
+    EXPECT_GE(engineers, 1) << "a unit of type 1, the only kind that fixes broken doors";
     if (GetParam() == 1)
     {
+        EXPECT_EQ(engineers, 1) << "the gentle level has one engineer in a squad of two or three";
         EXPECT_LE(types.size(), 3u);
     }
 }
@@ -360,6 +363,29 @@ TEST_P(LevelData, SecretIsReachableFromEverySpawnWithoutCrossingAnEntryDoor)
         for (const Tile& b : mLevel.All(kBlue))
             sealed.px[static_cast<size_t>(b.y) * sealed.w + b.x] = kBlack;
         EXPECT_FALSE(Search(sealed, start, goal, {}).empty());
+    }
+}
+
+TEST_P(LevelData, GameSearchFromEverySpawnAgreesAndAvoidsEntryDoors)
+{
+    // The game's own search over the decoded image, with no door objects standing (every
+    // door open), gives the same route as the copy above, and that route crosses no entry
+    // door tile.
+    datatest::ImagePtr image = datatest::LoadAsset("level" + std::to_string(GetParam()) + ".png");
+    ASSERT_TRUE(image);
+    Tile goal;
+    ASSERT_TRUE(SecretTarget(mLevel, &goal));
+    for (const Tile& e : mLevel.All(kBlue))
+    {
+        Tile start = SpawnTile(e);
+        std::vector<IVec> found =
+            pathsearch_Find(image.get(), {}, IVec(start.x, start.y), IVec(goal.x, goal.y), nullptr);
+        std::vector<Tile> path;
+        for (const IVec& v : found)
+            path.push_back(Tile{v.x, v.y});
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(CrossesEntryDoor(mLevel, path)) << Describe(path);
+        EXPECT_EQ(Describe(path), Describe(Search(mLevel, start, goal, {})));
     }
 }
 

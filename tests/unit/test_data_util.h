@@ -1,8 +1,10 @@
-// Helpers of the data tests: paths of the shipped data files and shipped images decoded by
-// the engine's PNG loader.
+// Helpers of the data tests (unit and GL): paths of the shipped data files and shipped images
+// decoded by the engine's PNG loader. Header only, so that both test programs can use it.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,9 +13,17 @@
 namespace datatest
 {
 // The project root (VK_SOURCE_DIR, or the working directory, which CTest sets to the root).
-std::string SourceDir();
+inline std::string SourceDir()
+{
+    const char* root = std::getenv("VK_SOURCE_DIR");
+    return root != nullptr ? root : ".";
+}
+
 // Path of a shipped data file, e.g. AssetPath("tiles.png").
-std::string AssetPath(const std::string& name);
+inline std::string AssetPath(const std::string& name)
+{
+    return SourceDir() + "/assets/" + name;
+}
 
 struct ImageDeleter
 {
@@ -22,12 +32,25 @@ struct ImageDeleter
 using ImagePtr = std::unique_ptr<ImageData, ImageDeleter>;
 
 // Decodes a shipped PNG with the engine's loader (not premultiplied); null when it fails.
-ImagePtr LoadAsset(const std::string& name);
+inline ImagePtr LoadAsset(const std::string& name)
+{
+    FILE* file = std::fopen(AssetPath(name).c_str(), "rb");
+    if (file == nullptr)
+        return ImagePtr();
+    ImagePtr image(imageloader_load_png(file));
+    std::fclose(file);
+    return image;
+}
 
 // One pixel of a decoded RGBA image.
 struct Px
 {
     uint8_t r, g, b, a;
 };
-Px At(const ImageData* image, int x, int y);
+
+inline Px At(const ImageData* image, int x, int y)
+{
+    const uint8_t* p = image->pixels + (static_cast<size_t>(y) * image->width + x) * 4;
+    return Px{p[0], p[1], p[2], p[3]};
+}
 } // namespace datatest

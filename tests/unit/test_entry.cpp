@@ -94,7 +94,7 @@ TEST(FrameRateLimiter, DelayPadsTheFrameToSixteenMilliseconds)
     {
         uint32_t start, stop, delay;
     } cases[] = {
-        {100, 103, 13}, {100, 100, 16}, {100, 115, 1},       {100, 116, 0},
+        {100, 103, 13}, {100, 100, 16},       {100, 115, 1}, {100, 116, 0},
         {100, 150, 0},  {0xFFFFFFFEu, 3, 11}, // the counter wrapped: 5 ms really passed
     };
     for (const Case& c : cases)
@@ -178,10 +178,14 @@ TEST(GlErrors, Names)
     {
         unsigned int error;
         const char* name;
-    } cases[] = {{0x500, "GL_INVALID_ENUM"},      {0x501, "GL_INVALID_VALUE"},
-                 {0x502, "GL_INVALID_OPERATION"}, {0x503, "GL_STACK_OVERFLOW"},
-                 {0x504, "GL_STACK_UNDERFLOW"},   {0x505, "GL_OUT_OF_MEMORY"},
-                 {0x506, "Unknown"},              {0x1234, "Unknown"}};
+    } cases[] = {{0x500, "GL_INVALID_ENUM"},
+                 {0x501, "GL_INVALID_VALUE"},
+                 {0x502, "GL_INVALID_OPERATION"},
+                 {0x503, "GL_STACK_OVERFLOW"},
+                 {0x504, "GL_STACK_UNDERFLOW"},
+                 {0x505, "GL_OUT_OF_MEMORY"},
+                 {0x506, "Unknown"},
+                 {0x1234, "Unknown"}};
     for (const Case& c : cases)
         EXPECT_STREQ(entry_GlErrorName(c.error), c.name);
 }

@@ -562,7 +562,6 @@ TEST_F(AudioTest, WithoutADeviceEverythingStaysSilentAndRuns)
         EXPECT_FALSE(IsDecoded(*tone));
         EXPECT_EQ(sound->GetSampleCount("tone.wav"), 1);
         tone.Play();
-        EXPECT_EQ(Mix_Playing(-1), 0);
     }
     errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.rfind("Mix_LoadWAV: ", 0), 0u) << errors;

@@ -359,8 +359,8 @@ void PaintUnit(Image& img, int type)
         img.FillRect(ox + 7.0f, oy + 16.2f, ox + 15.0f, oy + 17.2f, Rgb8(30, 60, 36));
     }
     // Rifle, held forward on the right side.
-    img.FillCapsule(ox + 13.0f, oy + 11.0f, ox + 13.0f, oy + 1.6f, 1.9f, outline);
-    img.FillCapsule(ox + 13.0f, oy + 11.0f, ox + 13.0f, oy + 2.2f, 0.9f, Rgb8(70, 72, 80));
+    img.FillCapsule(ox + 13.0f, oy + 11.0f, ox + 13.0f, oy + 3.0f, 1.9f, outline);
+    img.FillCapsule(ox + 13.0f, oy + 11.0f, ox + 13.0f, oy + 3.6f, 0.9f, Rgb8(70, 72, 80));
     // Shoulders.
     img.FillEllipse(ox + 11.0f, oy + 12.0f, 9.0f, 6.0f, outline);
     img.FillEllipse(ox + 11.0f, oy + 12.0f, 8.0f, 5.0f, body);

@@ -15,6 +15,7 @@
 namespace dffont
 {
 const char* const kFontPath = "/usr/share/fonts/opentype/allerta/allerta_stencil.otf";
+const char* const kFallbackPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const char* const kPageName = "stardos_stencil_bold_314.png";
 
 namespace
@@ -94,6 +95,24 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
         f->LineTo(w0 * x0 + w1 * ax + w2 * bx + w3 * x1, w0 * y0 + w1 * ay + w2 * by + w3 * y1);
     }
     return 0;
+}
+
+// Pixel size at which the fallback face's capital H is as tall as the main face's.
+int FallbackSize(FT_Face face, FT_Face fallback)
+{
+    auto capHeight = [](FT_Face f)
+    {
+        if (FT_Load_Char(f, 'H', FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+            return 0.0f;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&f->glyph->outline, &box);
+        return Px(box.yMax - box.yMin);
+    };
+    FT_Set_Pixel_Sizes(fallback, 0, kPixelSize);
+    float main = capHeight(face), other = capHeight(fallback);
+    if (main <= 0.0f || other <= 0.0f)
+        return kPixelSize;
+    return static_cast<int>(std::lround(kPixelSize * main / other));
 }
 
 struct Glyph
@@ -180,13 +199,23 @@ bool Build(Result* out)
         std::fprintf(stderr, "vkgen: FreeType does not start\n");
         return false;
     }
-    FT_Face face;
+    FT_Face face, fallback;
     if (FT_New_Face(library, kFontPath, 0, &face) || FT_Set_Pixel_Sizes(face, 0, kPixelSize))
     {
         std::fprintf(stderr, "vkgen: cannot read the font %s (package fonts-allerta)\n", kFontPath);
         FT_Done_FreeType(library);
         return false;
     }
+    // The fallback's capitals are made as tall as the main face's, so borrowed signs match.
+    if (FT_New_Face(library, kFallbackPath, 0, &fallback))
+    {
+        std::fprintf(stderr, "vkgen: cannot read the font %s (package fonts-dejavu-core)\n",
+                     kFallbackPath);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(fallback, 0, FallbackSize(face, fallback));
     const int lineHeight = static_cast<int>(std::lround(Px(face->size->metrics.height)));
     const int base = static_cast<int>(std::lround(Px(face->size->metrics.ascender)));
     const int spread = lineHeight / 8;
@@ -194,22 +223,30 @@ bool Build(Result* out)
 
     FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     std::vector<Glyph> glyphs;
+    bool ok = true;
     for (int code = kFirst; code <= kLast; ++code)
     {
-        if (FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        // Characters the stencil face lacks (# ^ _ { } ~) come from the fallback face.
+        FT_Face from = code == ' ' || FT_Get_Char_Index(face, code) != 0 ? face : fallback;
+        if (FT_Get_Char_Index(from, code) == 0 && code != ' ')
         {
-            std::fprintf(stderr, "vkgen: the font has no glyph for %d\n", code);
-            FT_Done_Face(face);
-            FT_Done_FreeType(library);
-            return false;
+            std::fprintf(stderr, "vkgen: neither font has a glyph for %d\n", code);
+            ok = false;
+            break;
+        }
+        if (FT_Load_Char(from, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        {
+            std::fprintf(stderr, "vkgen: cannot load the glyph for %d\n", code);
+            ok = false;
+            break;
         }
         Glyph g;
         g.code = code;
-        g.advance = static_cast<int>(std::lround(Px(face->glyph->advance.x)));
+        g.advance = static_cast<int>(std::lround(Px(from->glyph->advance.x)));
         std::vector<Segment> segs;
         Flattener f;
         f.segments = &segs;
-        FT_Outline_Decompose(&face->glyph->outline, &funcs, &f);
+        FT_Outline_Decompose(&from->glyph->outline, &funcs, &f);
         f.Close();
         if (segs.empty())
         {
@@ -237,8 +274,11 @@ bool Build(Result* out)
                         spread);
         glyphs.push_back(g);
     }
+    FT_Done_Face(fallback);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+    if (!ok)
+        return false;
 
     // Shelf packing, tallest first (ties by code), one pixel apart.
     std::vector<size_t> order(glyphs.size());
@@ -269,15 +309,15 @@ bool Build(Result* out)
     while (pageH < used)
         pageH *= 2;
 
-    Image page(pageW, pageH);
-    for (int j = 0; j < pageH; ++j)
-        for (int i = 0; i < pageW; ++i)
-            page.Set(i, j, Rgba{1, 1, 1, 0});
+    // White everywhere, the field in alpha (zero between glyphs).
+    std::vector<uint8_t> page(static_cast<size_t>(pageW) * pageH * 4, 255);
+    for (size_t i = 3; i < page.size(); i += 4)
+        page[i] = 0;
     for (const Glyph& g : glyphs)
         for (int j = 0; j < g.height; ++j)
             for (int i = 0; i < g.width; ++i)
-                page.Set(g.pageX + i, g.pageY + j,
-                         Rgba{1, 1, 1, g.alpha[static_cast<size_t>(j) * g.width + i] / 255.0f});
+                page[(static_cast<size_t>(g.pageY + j) * pageW + g.pageX + i) * 4 + 3] =
+                    g.alpha[static_cast<size_t>(j) * g.width + i];
 
     char line[512];
     std::string text;
@@ -303,6 +343,8 @@ bool Build(Result* out)
         text += line;
     }
     out->descriptor = text;
+    out->pageWidth = pageW;
+    out->pageHeight = pageH;
     out->page = std::move(page);
     out->spread = spread;
     return true;

@@ -2,22 +2,25 @@
 // freely licensed outline font with FreeType.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-#include "image.h"
+#include <vector>
 
 namespace dffont
 {
 // What the font build produced: the descriptor text and the page picture.
 struct Result
 {
-    std::string descriptor; // the .fnt text, info line to last char line
-    Image page = Image(1, 1);
-    int spread; // font pixels from the outline to alpha 0 or 255
+    std::string descriptor;    // the .fnt text, info line to last char line
+    int pageWidth, pageHeight; // in pixels
+    std::vector<uint8_t> page; // RGBA, rows top first: rgb white, the field in alpha
+    int spread;                // font pixels from the outline to alpha 0 or 255
 };
 
-// Where the outline font comes from (Debian's fonts-allerta package).
+// Where the outline font comes from (Debian's fonts-allerta package), and the font that fills
+// in the few characters it lacks (fonts-dejavu-core).
 extern const char* const kFontPath;
+extern const char* const kFallbackPath;
 // Name of the page image, as the descriptor's page line gives it.
 extern const char* const kPageName;
 

@@ -43,8 +43,10 @@ const std::vector<std::string> kLevel1 = {
 
 // Level 2: two entry doors and two ways in, one per wing. Each wing hall opens onto a long
 // corridor where the squad waits; the vault below it has a door from each half of the
-// corridor. Store rooms with the medkits hang off the wings and the corridor, and a door
-// joins the two halls.
+// corridor. Store rooms with medkits hang off the wings, a door joins the two halls, and a
+// medkit stands in the corridor. Two intruders arrive every ten seconds, so the squad is six
+// strong with two engineers, who keep the wing doors fixed: without that the squad is
+// overrun (the playability test shows both).
 // clang-format off
 const std::vector<std::string> kLevel2 = {
     "#####################################",
@@ -58,8 +60,8 @@ const std::vector<std::string> kLevel2 = {
     "#..+..D...........#...........D.....#",
     "#.....#...........#...........#.....#",
     "############D###########D############",
-    "#.....^.......................^.....#",
-    "#...............0.1.0...............#",
+    "#.....^...........+...........^.....#",
+    "#.............0.1.0.1.0.............#",
     "#.................0.................#",
     "######D########D#####D########D######",
     "#...........#..........#...........^#",

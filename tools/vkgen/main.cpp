@@ -1,6 +1,6 @@
 // Entry of the data generator: "vkgen <folder>" writes every data file of the game into the
-// folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas, and the tune
-// as a WAV, for review.
+// folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas for review;
+// "vkgen --tune <file.wav>" writes the music before encoding, to listen to or measure.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,7 +50,9 @@ bool GenerateAll(const std::string& out)
     if (!dffont::Build(&font))
         return false;
     ok &= WriteText(out + "/stardos_stencil_bold_314.fnt", font.descriptor);
-    ok &= WriteImage(out + "/" + dffont::kPageName, font.page);
+    ok &=
+        Report(WritePng(out + "/" + dffont::kPageName, font.pageWidth, font.pageHeight, font.page),
+               out + "/" + dffont::kPageName);
     Image scanned(1, 1);
     if (!scanfont::BuildFont(&scanned))
         return false;
@@ -77,12 +79,10 @@ bool GeneratePreviews(const std::string& out)
 {
     Image tiles = atlas::Build();
     Image background = textures::Background();
-    bool ok = WriteImage(out + "/atlas.png", preview::AtlasSheet(tiles, 3));
+    bool ok = WriteImage(out + "/preview-atlas.png", preview::AtlasSheet(tiles, 3));
     for (int n = 1; n <= 2; ++n)
-        ok &= WriteImage(out + "/level" + std::to_string(n) + ".png",
+        ok &= WriteImage(out + "/preview-level" + std::to_string(n) + ".png",
                          preview::Level(levels::FromMap(levels::Map(n)), tiles, background));
-    // The tune before encoding, to listen to or measure.
-    ok &= Report(sound::WriteWav(out + "/music.wav", music::Render(), 2), out + "/music.wav");
     return ok;
 }
 } // namespace
@@ -90,12 +90,16 @@ bool GeneratePreviews(const std::string& out)
 int main(int argc, char** argv)
 {
     bool previews = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (argc != 2 && !previews)
+    bool tune = argc == 3 && std::strcmp(argv[1], "--tune") == 0;
+    if (argc != 2 && !previews && !tune)
     {
-        std::fprintf(stderr, "usage: %s [--preview] <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--preview] <output folder> | --tune <file.wav>\n",
+                     argv[0]);
         return 2;
     }
     std::string out = argv[argc - 1];
+    if (tune)
+        return Report(sound::WriteWav(out, music::Render(), 2), out) ? 0 : 1;
     mkdir(out.c_str(), 0755);
     return (previews ? GeneratePreviews(out) : GenerateAll(out)) ? 0 : 1;
 }

@@ -256,7 +256,7 @@ Image Level(const levels::Level& level, const Image& tex, const Image& backgroun
 
 Image AtlasSheet(const Image& tex, int factor)
 {
-    const int w = 416, h = 288;
+    const int w = 416, h = 480;
     Image img(w * factor, h * factor);
     for (int y = 0; y < h * factor; ++y)
         for (int x = 0; x < w * factor; ++x)

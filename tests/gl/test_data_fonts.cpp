@@ -1,0 +1,163 @@
+// The shipped fonts through the engine: the distance-field font parses, its page loads at the
+// stated size and holds a real distance field, every character of the game's texts lays out
+// and draws readably at the scale the game uses; the scanned fonts map every letter.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../unit/test_data_util.h"
+#include "bmfont.h"
+#include "font.h"
+#include "fonttestutil.h"
+#include "glfixture.h"
+#include "resources.h"
+
+using fonttest::FindInk;
+using fonttest::InkBox;
+
+namespace
+{
+const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+
+struct GameText
+{
+    const char* text;
+    float scale;
+};
+
+// Every text the game draws, with its scale (the level line, the title screen, the end
+// messages), filled in with the widest values they take.
+const GameText kTexts[] = {
+    {"Level: 2, Time Remaining: 2:59", 0.1f},
+    {"Vaultkeep", 0.13f},
+    {"Start", 0.08f},
+    {"Mute Music", 0.07f},
+    {"You Failed with 2:59 seconds left, try again!", 0.07f},
+    {"You won, nicely done!", 0.07f},
+};
+} // namespace
+
+TEST_F(GlTest, DistanceFieldFontLoadsWithItsPage)
+{
+    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(*font->mTexture, nullptr);
+    EXPECT_EQ(font->mTexture->width, font->scaleW);
+    EXPECT_EQ(font->mTexture->height, font->scaleH);
+    EXPECT_FLOAT_EQ(font->mTextureScale, 1.0f);
+    EXPECT_EQ(font->pages, 1);
+    // A line height of a few hundred font pixels, so the game's small scales read well.
+    EXPECT_GE(font->lineHeight, 200);
+    EXPECT_LE(font->lineHeight, 500);
+    EXPECT_GT(font->base, font->lineHeight / 2);
+    for (int c = 32; c < 127; ++c)
+    {
+        const BmChar& ch = font->mChars[c];
+        EXPECT_GT(ch.xadvance, 0) << "character " << c;
+        if (c == ' ')
+            continue;
+        EXPECT_GT(ch.width, 0) << "character " << c;
+        EXPECT_GE(ch.x, 0);
+        EXPECT_GE(ch.y, 0);
+        EXPECT_LE(ch.x + ch.width, font->scaleW) << "character " << c;
+        EXPECT_LE(ch.y + ch.height, font->scaleH) << "character " << c;
+    }
+}
+
+TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
+{
+    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    datatest::ImagePtr page = datatest::LoadAsset("stardos_stencil_bold_314.png");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->internalFormat, static_cast<unsigned>(GL_RGBA));
+    ASSERT_EQ(page->width, font->scaleW);
+    for (int c = 33; c < 127; ++c)
+    {
+        const BmChar& ch = font->mChars[c];
+        int inside = 0, maxStep = 0;
+        for (int y = ch.y; y < ch.y + ch.height; ++y)
+            for (int x = ch.x; x < ch.x + ch.width; ++x)
+            {
+                datatest::Px p = datatest::At(page.get(), x, y);
+                ASSERT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << "white at " << x << "," << y;
+                bool border =
+                    x == ch.x || y == ch.y || x == ch.x + ch.width - 1 || y == ch.y + ch.height - 1;
+                EXPECT_TRUE(!border || p.a == 0) << "character " << c << " spills out of its box";
+                inside += p.a > 128;
+                if (x + 1 < ch.x + ch.width)
+                    maxStep =
+                        std::max(maxStep, std::abs(p.a - datatest::At(page.get(), x + 1, y).a));
+            }
+        EXPECT_GT(inside, 20) << "character " << c;
+        // A distance field changes smoothly (a hard mask would jump by 255); a spread of
+        // S font pixels changes it by 127.5 / S per pixel at most.
+        EXPECT_LE(maxStep, 6) << "character " << c;
+        EXPECT_GE(maxStep, 2) << "character " << c;
+    }
+}
+
+TEST_F(GlTest, GameTextsLayOutAndDrawReadably)
+{
+    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    for (const GameText& g : kTexts)
+    {
+        SCOPED_TRACE(g.text);
+        for (const char* p = g.text; *p; ++p)
+            EXPECT_GT(font->mChars[static_cast<unsigned char>(*p)].xadvance, 0) << *p;
+        DfCompiledText text(kFontFile);
+        text.SetScale(g.scale);
+        text.SetText("%s", g.text);
+        Vector size = text.GetSize();
+        EXPECT_GT(size.x, 20.0f);
+        EXPECT_LT(size.x, 1280.0f - 40.0f) << "fits the window";
+        vktest::ClearWindow();
+        text.DrawCentered(Vector(640, 384));
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        InkBox box = FindInk(0, 200, 1280, 568, 0, 128);
+        ASSERT_FALSE(box.Empty());
+        // Centred, about as wide as laid out, and tall enough to read: capitals at least
+        // 12 pixels high at the smallest scale the game uses.
+        EXPECT_NEAR((box.left + box.right) / 2.0, 640.0, size.x * 0.1 + 4);
+        EXPECT_NEAR(box.Width(), size.x, size.x * 0.15 + 4);
+        EXPECT_GE(box.Height(), 12);
+        EXPECT_LE(box.Height(), 80);
+    }
+}
+
+TEST_F(GlTest, ScannedFontsMapEveryLetter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* letters;
+    } cases[] = {
+        {"font.png",
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-+/():;%&`'*#=[]\""},
+        {"capsfont.png",
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,?!\"/\\_-=[]<>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Font* font = Resources::I->GetFont(c.name);
+        ASSERT_NE(font, nullptr);
+        for (int i = 0; c.letters[i]; ++i)
+        {
+            unsigned char letter = static_cast<unsigned char>(c.letters[i]);
+            EXPECT_EQ(font->mCharIndex[letter], i + 1) << c.letters[i];
+            EXPECT_GT(font->mGlyphs[i + 1].width, 0) << c.letters[i];
+            EXPECT_EQ(font->mGlyphs[i + 1].height, font->mHeight) << c.letters[i];
+        }
+        // A line of text draws ink.
+        CompiledText text(c.name);
+        text.SetText("Vaultkeep 42");
+        vktest::ClearWindow();
+        text.Draw(Vector(100, 300));
+        InkBox box = FindInk(90, 250, 500, 320, 0, 128);
+        EXPECT_FALSE(box.Empty());
+        EXPECT_GT(box.Width(), 60);
+    }
+}

@@ -1,0 +1,122 @@
+// The shipped sounds load through SDL_mixer as the game loads them, with sensible lengths, and
+// the music decodes to more than a minute that starts and ends quietly, so its restart does
+// not click. The music is played through SDL's disk driver, which writes the mixed output to
+// a file (at full speed with no delay between buffers).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tempdir.h"
+#include "test_data_util.h"
+
+namespace
+{
+constexpr int kRate = 44100;
+
+// Opens the mixer on the given driver in the program's format (44.1 kHz, 16-bit, stereo).
+bool OpenMixer(const char* driver, const std::string& diskFile = std::string())
+{
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    if (!diskFile.empty())
+    {
+        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    if (SDL_Init(SDL_INIT_AUDIO) != 0)
+        return false;
+    return Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
+}
+
+void CloseMixer()
+{
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+} // namespace
+
+TEST(SoundData, EffectsDecodeAsTheGameLoadsThem)
+{
+    ASSERT_TRUE(OpenMixer("dummy")) << SDL_GetError();
+    struct Case
+    {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } cases[] = {{"shoot2.wav", 0.1, 0.5}, {"door.wav", 0.3, 1.2}};
+    for (const Case& c : cases)
+    {
+        // The game opens the file and hands it to the WAV decoder through a read stream.
+        SDL_RWops* rw = SDL_RWFromFile(datatest::AssetPath(c.name).c_str(), "rb");
+        ASSERT_NE(rw, nullptr) << c.name;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+        ASSERT_NE(chunk, nullptr) << c.name << ": " << Mix_GetError();
+        // The chunk is converted to the device format: 4 bytes a frame.
+        double seconds = chunk->alen / 4.0 / kRate;
+        EXPECT_GE(seconds, c.minSeconds) << c.name;
+        EXPECT_LE(seconds, c.maxSeconds) << c.name;
+        const int16_t* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        int frames = static_cast<int>(chunk->alen / 4);
+        int peak = 0;
+        for (int i = 0; i < frames * 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+        EXPECT_GT(peak, 8000) << c.name << " is audible";
+        EXPECT_LT(peak, 32000) << c.name << " does not clip";
+        // Starts and ends at silence: no click when a shot or a door starts or stops.
+        EXPECT_LT(std::abs(s[0]) + std::abs(s[1]), 64) << c.name;
+        EXPECT_LT(std::abs(s[frames * 2 - 2]) + std::abs(s[frames * 2 - 1]), 64) << c.name;
+        Mix_FreeChunk(chunk);
+    }
+    CloseMixer();
+}
+
+TEST(SoundData, MusicPlaysForOverAMinuteAndStartsAndEndsQuietly)
+{
+    vktest::TempDir dir;
+    std::string file = dir.File("mixed.raw");
+    ASSERT_TRUE(OpenMixer("disk", file)) << SDL_GetError();
+    // As the game loads it: "assets/" + name.
+    Mix_Music* music = Mix_LoadMUS(datatest::AssetPath("music/music.mp3").c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    ASSERT_EQ(Mix_PlayMusic(music, 0), 0) << Mix_GetError();
+    // The disk driver mixes as fast as it can; bounded in case it does not.
+    for (int i = 0; i < 60000 && Mix_PlayingMusic(); ++i)
+        SDL_Delay(5);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    Mix_FreeMusic(music);
+    CloseMixer();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
+    long frames = static_cast<long>(bytes.size() / 4);
+    // The sounding part, between the first and the last sample above a whisper.
+    auto level = [&](long i) { return std::max(std::abs(s[2 * i]), std::abs(s[2 * i + 1])); };
+    long first = 0, last = frames - 1;
+    while (first < frames && level(first) < 30)
+        ++first;
+    while (last > first && level(last) < 30)
+        --last;
+    double seconds = static_cast<double>(last - first) / kRate;
+    EXPECT_GE(seconds, 60.0);
+    EXPECT_LE(seconds, 120.0);
+    // Loud enough in the middle...
+    int peak = 0;
+    for (long i = first; i <= last; ++i)
+        peak = std::max(peak, level(i));
+    EXPECT_GT(peak, 16000);
+    // ...and quiet at both ends: the first 5 ms rise from silence, the last 50 ms have died
+    // away, so the restart at the end of the track cannot click.
+    int head = 0, tail = 0;
+    for (long i = first; i < first + kRate / 200 && i < frames; ++i)
+        head = std::max(head, level(i));
+    for (long i = std::max(first, last - kRate / 20); i <= last; ++i)
+        tail = std::max(tail, level(i));
+    EXPECT_LT(head, 3000);
+    EXPECT_LT(tail, 600);
+}
