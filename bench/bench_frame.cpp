@@ -36,6 +36,17 @@ BENCHMARK(BM_DrawLevel)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
+// The level screen of a one-tile level: the background over the whole window, one tile and the
+// HUD line. Set against BM_DrawLevel/0 it shows what the map of 39 x 22 tiles costs.
+void BM_DrawTinyLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    game->LoadLevel(vkbench::kTinyLevel);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+}
+BENCHMARK(BM_DrawTinyLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 void BM_DrawTitle(benchmark::State& state)
 {
     State* title = vkbench::Title();

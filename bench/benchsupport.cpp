@@ -63,9 +63,10 @@ void WriteLevels()
         }
     }
     std::vector<std::string> open(128, std::string(128, '.'));
-    if (!vktest::WriteLevelPng(sFolder->File("level" + std::to_string(kBusyLevel) + ".png"),
-                               busy) ||
-        !vktest::WriteLevelPng(sFolder->File("level" + std::to_string(kOpenLevel) + ".png"), open))
+    auto write = [](int level, const std::vector<std::string>& rows) {
+        return vktest::WriteLevelPng(sFolder->File("level" + std::to_string(level) + ".png"), rows);
+    };
+    if (!write(kBusyLevel, busy) || !write(kOpenLevel, open) || !write(kTinyLevel, {"."}))
     {
         fprintf(stderr, "vk_bench: cannot write the generated levels\n");
         exit(1);

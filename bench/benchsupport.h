@@ -19,6 +19,7 @@ enum
 {
     kBusyLevel = 50, // 39 x 22 tiles: exactly the part of the window the map is drawn in
     kOpenLevel = 51, // 128 x 128 floor tiles, no walls
+    kTinyLevel = 52, // one floor tile: its draw is little more than the background and the HUD
 };
 
 // Brings the program up as its start-up does: SDL video, the System (with the per-user folder

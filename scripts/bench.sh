@@ -41,9 +41,9 @@ count_one() {
     "$bench" "--vk_count=$name" 2>"$log" || { cat "$log" >&2; return 1; }
   local ops ir
   ops=$(sed -n 's/^operations: //p' "$log")
-  ir=$(sed -n 's/^summary: //p' "$file")
+  ir=$(sed -n "s/^totals: //p" "$file")
   awk -v n="$name" -v ir="$ir" -v ops="$ops" \
-    'BEGIN { printf "%-40s %14.0f instructions per operation (%d operations)\n", n, ir / ops, ops }'
+    'BEGIN { printf "%-46s %12.0f instructions per operation (%d operations)\n", n, ir / ops, ops }'
 }
 export -f count_one
 export bench out

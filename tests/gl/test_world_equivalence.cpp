@@ -590,3 +590,26 @@ TEST_F(WorldEquivalence, IntrudersGoForTheUnitTheWholeListScanFinds)
     EXPECT_GT(attacks, total / 5);
     EXPECT_LT(attacks, total);
 }
+
+using WorldEquivalenceDeathTest = WorldEquivalence;
+
+// The index holds only while the live list stands still; a change under it is a broken
+// invariant, reported when the scope ends, and scopes cannot be stacked.
+TEST_F(WorldEquivalenceDeathTest, ChangingTheLiveListUnderTheIndexIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Load({"....", "...."});
+    EXPECT_DEATH(
+        {
+            GameState::IndexScope index(mGame.get());
+            mGame->Spawn(new Medkit(mGame.get(), 1, 1));
+        },
+        "Assertion 'mObjects changed while the kind index was up' failed at "
+        "src/game/gameworld:[0-9]+");
+    EXPECT_DEATH(
+        {
+            GameState::IndexScope outer(mGame.get());
+            GameState::IndexScope inner(mGame.get());
+        },
+        "Assertion 'kind index scopes do not nest' failed");
+}
