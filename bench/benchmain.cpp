@@ -104,8 +104,16 @@ int main(int argc, char** argv)
     std::ostream report(&reportBuffer);
 
     for (int i = 1; i < argc; i++)
+    {
         if (strncmp(argv[i], "--vk_count=", 11) == 0)
             return RunCount(argv[i] + 11);
+        if (strncmp(argv[i], "--vk_trace=", 11) == 0)
+        {
+            bool written = vkbench::WriteTrace(argv[i] + 11);
+            vkbench::Shutdown();
+            return written ? 0 : 1;
+        }
+    }
     if (argc > 1 && strcmp(argv[1], "--vk_list_counts") == 0)
     {
         for (const auto& entry : vkbench::Workloads())

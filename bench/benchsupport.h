@@ -64,6 +64,9 @@ namespace vkbench
 typedef void (*CountWorkload)();
 // Registers a workload by name; called from static initialisers of the benchmark files.
 bool RegisterCount(const char* name, CountWorkload workload);
+// Writes the state trace of fixed scenarios to a file ("vk_bench --vk_trace=FILE"): every live
+// object after every update, exactly. Two builds whose traces are equal behaved alike.
+bool WriteTrace(const char* path);
 // Start and end of the measured part; CountEnd reports how many operations it held.
 void CountBegin();
 void CountEnd(long operations);
