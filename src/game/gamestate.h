@@ -117,10 +117,10 @@ public:
     ObjectList<Door> Doors();
 
     // Holds the kind index up for its lifetime: the lists above, and Collides, which then asks
-    // only the doors (no other class blocks: they all keep GameObject's Collides, which is
-    // false). mObjects must not change while it lives; Update holds one over its tick and move
-    // phases, where that is so by design. Tests and benchmarks may hold one around world
-    // queries. Scopes do not nest.
+    // only the doors (the game's other classes keep GameObject's Collides, which is false) and
+    // objects of classes made outside the game. mObjects must not change while it lives; Update
+    // holds one over its tick and move phases, where that is so by design. Tests and benchmarks
+    // may hold one around world queries. Scopes do not nest.
     class IndexScope
     {
     public:
@@ -174,4 +174,5 @@ private:
     std::vector<Playable*> mIndexUnits;
     std::vector<Intruder*> mIndexIntruders;
     std::vector<Door*> mIndexDoors;
+    std::vector<GameObject*> mIndexBlockers; // what Collides asks: doors, unknown classes
 };

@@ -13,11 +13,21 @@
 
 namespace
 {
-// Sorts one live object into the kind lists (any of which may be null). The game's own classes
-// are told apart by their exact class, which costs a comparison; a class derived elsewhere
-// goes through dynamic_cast. Either way the answer is that of dynamic_cast.
-void Classify(GameObject* object, std::vector<Playable*>* units, std::vector<Intruder*>* intruders,
-              std::vector<Door*>* doors)
+// The lists of the kind index (all of T*, not owned); Classify fills any that are given.
+struct Kinds
+{
+    std::vector<Playable*>* units = nullptr;
+    std::vector<Intruder*>* intruders = nullptr;
+    std::vector<Door*>* doors = nullptr;
+    // What Collides must ask: the doors, and objects of any class made outside the game, which
+    // may block in their own way. The game's other classes keep GameObject's Collides (false).
+    std::vector<GameObject*>* blockers = nullptr;
+};
+
+// Sorts one live object into the kind lists. The game's own classes are told apart by their
+// exact class, which costs a comparison; a class derived elsewhere goes through dynamic_cast.
+// Either way the lists are those that dynamic_cast gives.
+void Classify(GameObject* object, const Kinds& kinds)
 {
     const std::type_info* type = &typeid(*object);
     Playable* unit = nullptr;
@@ -37,13 +47,17 @@ void Classify(GameObject* object, std::vector<Playable*>* units, std::vector<Int
         unit = dynamic_cast<Playable*>(object);
         intruder = dynamic_cast<Intruder*>(object);
         door = dynamic_cast<Door*>(object);
+        if (door == nullptr && kinds.blockers != nullptr)
+            kinds.blockers->push_back(object);
     }
-    if (unit != nullptr && units != nullptr)
-        units->push_back(unit);
-    if (intruder != nullptr && intruders != nullptr)
-        intruders->push_back(intruder);
-    if (door != nullptr && doors != nullptr)
-        doors->push_back(door);
+    if (unit != nullptr && kinds.units != nullptr)
+        kinds.units->push_back(unit);
+    if (intruder != nullptr && kinds.intruders != nullptr)
+        kinds.intruders->push_back(intruder);
+    if (door != nullptr && kinds.doors != nullptr)
+        kinds.doors->push_back(door);
+    if (door != nullptr && kinds.blockers != nullptr)
+        kinds.blockers->push_back(door);
 }
 } // namespace
 
@@ -67,8 +81,14 @@ void GameState::BuildIndex()
     mIndexUnits.clear();
     mIndexIntruders.clear();
     mIndexDoors.clear();
+    mIndexBlockers.clear();
+    Kinds kinds;
+    kinds.units = &mIndexUnits;
+    kinds.intruders = &mIndexIntruders;
+    kinds.doors = &mIndexDoors;
+    kinds.blockers = &mIndexBlockers;
     for (GameObject* object : mObjects)
-        Classify(object, &mIndexUnits, &mIndexIntruders, &mIndexDoors);
+        Classify(object, kinds);
     mIndexedData = mObjects.data();
     mIndexedSize = mObjects.size();
 }
@@ -78,8 +98,10 @@ ObjectList<Playable> GameState::Units()
     if (mIndexed)
         return ObjectList<Playable>(&mIndexUnits);
     std::vector<Playable*> units;
+    Kinds kinds;
+    kinds.units = &units;
     for (GameObject* object : mObjects)
-        Classify(object, &units, nullptr, nullptr);
+        Classify(object, kinds);
     return ObjectList<Playable>(std::move(units));
 }
 
@@ -88,8 +110,10 @@ ObjectList<Intruder> GameState::Intruders()
     if (mIndexed)
         return ObjectList<Intruder>(&mIndexIntruders);
     std::vector<Intruder*> intruders;
+    Kinds kinds;
+    kinds.intruders = &intruders;
     for (GameObject* object : mObjects)
-        Classify(object, nullptr, &intruders, nullptr);
+        Classify(object, kinds);
     return ObjectList<Intruder>(std::move(intruders));
 }
 
@@ -98,8 +122,10 @@ ObjectList<Door> GameState::Doors()
     if (mIndexed)
         return ObjectList<Door>(&mIndexDoors);
     std::vector<Door*> doors;
+    Kinds kinds;
+    kinds.doors = &doors;
     for (GameObject* object : mObjects)
-        Classify(object, nullptr, nullptr, &doors);
+        Classify(object, kinds);
     return ObjectList<Door>(std::move(doors));
 }
 
@@ -114,10 +140,10 @@ bool GameState::Collides(GameObject* object, Vector position, bool push)
     float radius = object->mSize.x / 2;
     if (mIndexed)
     {
-        // Only doors can block, and asking them alone gives the same answer as asking all.
-        for (Door* door : mIndexDoors)
+        // Asking only the objects that can block gives the same answer as asking all.
+        for (GameObject* other : mIndexBlockers)
         {
-            if (door != object && door->Collides(q.x, q.y, radius))
+            if (other != object && other->Collides(q.x, q.y, radius))
             {
                 blocked = true;
                 break;

@@ -1,6 +1,6 @@
 // The faster forms of the level's scans against their straightforward forms, on many random
 // levels and populations: the lists of units, intruders and doors against class tests on every
-// live object, Collides and MoveObject asking only the doors against asking every object, the
+// live object, Collides and MoveObject asking only what can block against asking every object, the
 // path search given only the doors against scanning every object per door tile, and the tick
 // scans of bullets, doors, secrets, unit separation and intruders' hunting against the same
 // scans over the whole live list.
@@ -32,6 +32,16 @@ class Hatch : public Door
 {
 public:
     using Door::Door;
+};
+// A blocking object that is no door: the index must ask it too.
+class Crate : public GameObject
+{
+public:
+    Crate(GameState* game, Vector position) : GameObject(game, position, Vector(20, 20)) {}
+    bool Collides(float x, float y, float) override
+    {
+        return x >= mPosition.x && x < mPosition.x + 20 && y >= mPosition.y && y < mPosition.y + 20;
+    }
 };
 
 // The straightforward forms, as the level had them before its kind index.
@@ -216,7 +226,7 @@ protected:
         {
             Vector p(Uniform(-20, w), Uniform(-20, h));
             GameObject* o = nullptr;
-            switch (Int(0, 8))
+            switch (Int(0, 9))
             {
             case 0:
             case 1:
@@ -240,6 +250,9 @@ protected:
             }
             case 7:
                 o = new Medkit(mGame.get(), Int(0, 5), Int(0, 5));
+                break;
+            case 8:
+                o = new Crate(mGame.get(), p);
                 break;
             default:
                 o = new Camera(mGame.get(), p, Int(1, 4));
@@ -287,7 +300,7 @@ TEST_F(WorldEquivalence, KindListsAreTheClassTestsOfTheLiveList)
     }
 }
 
-TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyTheDoors)
+TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyWhatCanBlock)
 {
     int blocked = 0, total = 0;
     for (int level = 0; level < 25; level++)
