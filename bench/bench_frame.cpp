@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "benchsupport.h"
+#include "drawing.h"
 #include "gamestate.h"
 #include "system.h"
 
@@ -77,6 +78,30 @@ void BM_Swap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Swap)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// What one draw call costs the software rasteriser: 1000 small filled rectangles a frame, all
+// in one colour (range 0 = 0) or alternating between two (range 0 = 1), so that the colour
+// uniform changes before every draw. Units draw their health bars this way.
+void BM_FilledRects(benchmark::State& state)
+{
+    vkbench::Env();
+    const bool alternate = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 1000; i++)
+            DrawFilledRect(Vector(static_cast<float>(i % 1000), 100), Vector(24, 6),
+                           alternate && i % 2 == 1 ? Color::Black : Color::Green);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FilledRects)
+    ->ArgName("alternating")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The frame as the loop runs it, the update included.
 void BM_Frame(benchmark::State& state)
