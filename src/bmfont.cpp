@@ -47,8 +47,11 @@ BmFont::BmFont(const char* fileName)
     {
         int id = 0;
         char name[256]; // 255 characters, closing quote included, and the terminator
-        read = fscanf(file, "page id=%d file=\"%255s", &id, name);
-        if (read < 2)
+        int nameStart = 0, nameEnd = 0;
+        read = fscanf(file, "page id=%d file=\"%n%255s%n", &id, &nameStart, name, &nameEnd);
+        // A NUL byte inside the token would cut the name short (or leave it empty, with no
+        // closing quote to remove): no file has such a name.
+        if (read < 2 || strlen(name) != static_cast<size_t>(nameEnd - nameStart))
         {
             fclose(file);
             VK_FAIL("Invalid font file: page header");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,14 @@ void OptionsFile::Load()
     FILE* file = Platform::OpenResource("options");
     if (file == nullptr)
         return;
+    // Only a plain file holds settings: a device under the name (a link to /dev/zero) would
+    // never end, and a folder has nothing to read.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        fclose(file);
+        return;
+    }
     // Read in chunks up to the end instead of trusting a seek to the end: a folder or a
     // special file reports a length that has nothing to do with what can be read.
     std::vector<char> text;

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "gprogram.h"
 #include "platform.h"
@@ -271,6 +272,14 @@ char* Resources::GetText(const char* name)
     FILE* file = Platform::OpenResource(name);
     if (file == nullptr)
         return nullptr;
+    // A folder opens like a file, and its size is whatever the file system says (ext4 gives
+    // the largest offset there is): only a plain file holds text.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        fclose(file);
+        return nullptr;
+    }
     long size = -1;
     if (fseek(file, 0, SEEK_END) == 0)
         size = ftell(file);
@@ -280,7 +289,14 @@ char* Resources::GetText(const char* name)
         fclose(file);
         return nullptr;
     }
+    // A sparse file can claim more than memory holds: no text then, rather than a write
+    // through a null pointer.
     char* text = static_cast<char*>(malloc(static_cast<size_t>(size) + 1));
+    if (text == nullptr)
+    {
+        fclose(file);
+        return nullptr;
+    }
     size_t got = fread(text, 1, static_cast<size_t>(size), file);
     // A short read leaves a shorter string rather than uninitialised bytes.
     text[got] = '\0';

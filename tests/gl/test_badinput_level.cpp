@@ -1,0 +1,230 @@
+// Broken and hostile level images: files that are no 8-bit RGBA picture end the process with
+// the designed report after a log line naming the file; odd but valid pictures (tiny, huge,
+// lopsided, every pixel a unit or an entry door, nothing but transparency) load, play for
+// many updates with orders and draw without a GL error.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levelstate.h"
+#include "platform.h"
+#include "pointer.h"
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// RGBA bytes of a picture whose pixel (x, y) is colour(x, y) as 0xAABBGGRR.
+std::vector<unsigned char> Picture(int w, int h, const std::function<uint32_t(int, int)>& colour)
+{
+    std::vector<unsigned char> rgba;
+    rgba.reserve(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            uint32_t c = colour(x, y);
+            for (int k = 0; k < 4; k++)
+                rgba.push_back(static_cast<unsigned char>(c >> (8 * k)));
+        }
+    return rgba;
+}
+
+const char* const kFormatReport =
+    "Assertion 'mImage->internalFormat == GL_RGBA' failed at src/game/gamestate:[0-9]+ in "
+    "LoadLevel";
+
+class BadLevelTest : public LevelStateTest
+{
+protected:
+    // Writes the picture as "level1.png" and loads it; the level picture goes to stdout.
+    void LoadPicture(int w, int h, const std::function<uint32_t(int, int)>& colour)
+    {
+        ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("level1.png"), w, h, Picture(w, h, colour)));
+        testing::internal::CaptureStdout();
+        mGame->LoadLevel(1);
+        mEcho = testing::internal::GetCapturedStdout();
+        ASSERT_NE(mGame->mImage, nullptr);
+        ASSERT_EQ(mGame->mImage->width, w);
+        ASSERT_EQ(mGame->mImage->height, h);
+    }
+
+    // What a player can do to it: select everything, order a walk to several points, steer
+    // the units with keys, with updates in between, then draw a frame.
+    void PlayAndDraw(int updates)
+    {
+        int right = 32 * mGame->mImage->width + 40, bottom = 32 * mGame->mImage->height + 72;
+        Pointer pointer;
+        Press(&pointer, Vector(0, 0),
+              Vector(static_cast<float>(right), static_cast<float>(bottom)));
+        for (int i = 0; i < updates; i++)
+        {
+            if (i % 97 == 0)
+            {
+                Vector at(static_cast<float>(40 + (i * 37) % right),
+                          static_cast<float>(72 + (i * 53) % bottom));
+                Press(&pointer, at, at);
+            }
+            if (i % 131 == 0)
+                mGame->KeyDown(0, Platform::KeyLeft + (i / 131) % 4);
+            mGame->Update(0.016f);
+        }
+        mGame->Draw();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    void Press(Pointer* pointer, Vector from, Vector to)
+    {
+        pointer->isDown = true;
+        pointer->position = from;
+        mGame->PointerDown(pointer);
+        pointer->position = to;
+        pointer->isDown = false;
+        mGame->PointerUp(pointer);
+    }
+
+    template <class T> size_t Count() const { return All<T>().size(); }
+
+    std::string mEcho;
+};
+using BadLevelDeathTest = BadLevelTest;
+} // namespace
+
+TEST_F(BadLevelDeathTest, FilesThatAreNoRgbaPictureEndWithTheFormatReport)
+{
+    std::string good = ReadFile("assets/level1.png");
+    ASSERT_FALSE(good.empty());
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* log; // what the loader says first
+    };
+    const Case cases[] = {
+        {"empty file", "", "Could not decode image: level1.png, using placeholder"},
+        {"truncated picture", good.substr(0, good.size() / 2),
+         "Could not decode image: level1.png, using placeholder"},
+        {"a sound file", ReadFile("assets/door.wav"),
+         "Could not decode image: level1.png, using placeholder"},
+        {"grey picture", ReadFile(vktest::TestDataPath("pngsuite/basn0g08.png")), ""},
+        {"RGB picture", ReadFile(vktest::TestDataPath("pngsuite/basn2c08.png")), ""},
+        {"grey and alpha picture", ReadFile(vktest::TestDataPath("pngsuite/basn4a08.png")), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mDir.Write("level1.png", c.bytes);
+        EXPECT_DEATH(mGame->LoadLevel(1), std::string(c.log) + "(.|\n)*" + kFormatReport);
+    }
+}
+
+TEST_F(BadLevelDeathTest, PictureOverTheLoaderLimitEndsWithTheFormatReport)
+{
+    std::vector<unsigned char> wide(8193 * 4, 255);
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("level1.png"), 8193, 1, wide));
+    EXPECT_DEATH(mGame->LoadLevel(1), std::string("PNG decoding failed: (.|\n)*Could not decode "
+                                                  "image: level1.png, using placeholder(.|\n)*") +
+                                          kFormatReport);
+}
+
+// Other kinds of PNG that decode to 8-bit RGBA are levels like any other.
+TEST_F(BadLevelTest, PaletteWithTransparencyAndSixteenBitPicturesAreLevels)
+{
+    for (const char* name :
+         {"pngsuite/tbrn2c08.png", "pngsuite/basn6a16.png", "pngsuite/basi6a08.png"})
+    {
+        SCOPED_TRACE(name);
+        mDir.Write("level1.png", ReadFile(vktest::TestDataPath(name)));
+        testing::internal::CaptureStdout();
+        mGame->LoadLevel(1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(mGame->mImage, nullptr);
+        EXPECT_EQ(mGame->mImage->internalFormat, static_cast<unsigned>(GL_RGBA));
+        PlayAndDraw(50);
+    }
+}
+
+TEST_F(BadLevelTest, SinglePixelLevels)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t colour;
+        size_t objects;
+    };
+    const Case cases[] = {
+        {"one unit", 0xff058301u, 1},   {"one secret", 0xff0000ffu, 1},
+        {"one door", 0xff002f55u, 0},   {"one entry door", 0xffff0000u, 0},
+        {"one camera", 0xffffff2fu, 0}, {"one wall", 0xff000000u, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoadPicture(1, 1, [&](int, int) { return c.colour; });
+        EXPECT_EQ(mGame->mObjects.size(), c.objects);
+        PlayAndDraw(200);
+    }
+}
+
+// 256 units, one of every type the colour can name, clicked around for 700 updates.
+TEST_F(BadLevelTest, EveryPixelAUnitOfEveryType)
+{
+    LoadPicture(16, 16,
+                [](int x, int y) { return 0xff058300u | static_cast<uint32_t>(16 * y + x); });
+    ASSERT_EQ(Count<Playable>(), 256u);
+    PlayAndDraw(700);
+    EXPECT_EQ(mGame->mStatus, StatusPlaying);
+}
+
+// Entry doors everywhere: each one attaches to its neighbours and sends intruders, who find no
+// secret and stay put.
+TEST_F(BadLevelTest, EveryPixelAnEntryDoor)
+{
+    LoadPicture(6, 6, [](int, int) { return 0xffff0000u; });
+    ASSERT_EQ(Count<EntryDoor>(), 36u);
+    PlayAndDraw(1300);
+    EXPECT_EQ(Count<Intruder>(), 72u);
+}
+
+TEST_F(BadLevelTest, FullyTransparentPictureIsFloorEverywhere)
+{
+    LoadPicture(5, 4, [](int, int) { return 0u; });
+    EXPECT_TRUE(mGame->mObjects.empty());
+    EXPECT_EQ(mEcho, "00000\n00000\n00000\n00000\n");
+    PlayAndDraw(100);
+}
+
+// Pictures far larger than the window: they load and play; what lies outside the window is
+// simply not seen.
+TEST_F(BadLevelTest, LopsidedAndHugePictures)
+{
+    struct Case
+    {
+        int w, h;
+    };
+    for (Case c : {Case{4096, 2}, Case{2, 4096}, Case{512, 512}})
+    {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        // A unit in the corner, walls along the top row, floor elsewhere.
+        LoadPicture(c.w, c.h,
+                    [](int x, int y)
+                    {
+                        if (x == 0 && y == 1)
+                            return 0xff058300u;
+                        return y == 0 ? 0xff000000u : 0xffffffffu;
+                    });
+        EXPECT_EQ(Count<Playable>(), 1u);
+        PlayAndDraw(100);
+    }
+}
