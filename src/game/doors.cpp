@@ -35,10 +35,9 @@ void Door::Tick()
     bool open = mBroken;
     if (!mLocked || mBroken)
     {
-        for (GameObject* object : mGame->mObjects)
+        for (Playable* unit : mGame->Units())
         {
-            if (dynamic_cast<Playable*>(object) != nullptr &&
-                (c - object->GetCenter()).GetLength() < 24)
+            if ((c - unit->GetCenter()).GetLength() < 24)
                 open = true;
         }
     }

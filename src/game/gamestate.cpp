@@ -33,7 +33,8 @@ GameState::GameState(System* system)
     : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
       mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
       mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
-      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying)
+      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mIndexed(false),
+      mIndexedData(nullptr), mIndexedSize(0)
 {
     SoundSystem* sound = Resources::I->mSoundSystem;
     mShotSound = sound->LoadSample("shoot2.wav");
@@ -73,11 +74,15 @@ void GameState::Update(float seconds)
     if (mTimeLeft <= 0)
         mStatus = StatusWon;
 
-    // Ticks never change mObjects: new objects wait in the spawn queue.
-    for (size_t i = 0; i < mObjects.size(); i++)
-        mObjects[i]->Tick();
-    for (size_t i = 0; i < mObjects.size(); i++)
-        MoveObject(mObjects[i], mObjects[i]->mPosition, mObjects[i]->mDesiredPosition);
+    {
+        // Ticks and moves never change mObjects (new objects wait in the spawn queue), so one
+        // kind index serves both phases.
+        IndexScope index(this);
+        for (size_t i = 0; i < mObjects.size(); i++)
+            mObjects[i]->Tick();
+        for (size_t i = 0; i < mObjects.size(); i++)
+            MoveObject(mObjects[i], mObjects[i]->mPosition, mObjects[i]->mDesiredPosition);
+    }
 
     while (!mSpawnQueue.empty())
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "bmfont.h"
@@ -12,7 +13,9 @@
 #include "sound.h"
 #include "state.h"
 
+class Door;
 class GameObject;
+class Intruder;
 class Playable;
 class Pointer;
 
@@ -43,6 +46,25 @@ enum : unsigned int
 bool AttachWall(unsigned int value);
 // Only black is solid.
 bool Solid(unsigned int value);
+
+// The live objects of one kind, in the order of the live list (of T*, not owned): either a
+// list the level made once for the current update, or one made for this caller alone.
+template <class T> class ObjectList
+{
+public:
+    typedef typename std::vector<T*>::const_iterator const_iterator;
+    explicit ObjectList(const std::vector<T*>* shared) : mShared(shared) {}
+    explicit ObjectList(std::vector<T*>&& own) : mShared(nullptr), mOwn(std::move(own)) {}
+
+    const std::vector<T*>& Get() const { return mShared != nullptr ? *mShared : mOwn; }
+    const_iterator begin() const { return Get().begin(); }
+    const_iterator end() const { return Get().end(); }
+    size_t size() const { return Get().size(); }
+
+private:
+    const std::vector<T*>* mShared; // not owned: the level's list for this update, or null
+    std::vector<T*> mOwn;           // of T*, not owned
+};
 
 class GameState : public State
 {
@@ -85,6 +107,32 @@ public:
     // Is the line between the points free of wall and door tiles?
     bool CanSee(Vector from, Vector to);
 
+    // The live units (intruders included), intruders and doors (entry doors included), each in
+    // the order of mObjects; the scans of the ticks and of the path search use them instead of
+    // testing the class of every live object. While the kind index is up (Update's tick and
+    // move phases, or an IndexScope) they are lists made once; otherwise every call makes its
+    // own list from mObjects, so they are right whatever has changed mObjects meanwhile.
+    ObjectList<Playable> Units();
+    ObjectList<Intruder> Intruders();
+    ObjectList<Door> Doors();
+
+    // Holds the kind index up for its lifetime: the lists above, and Collides, which then asks
+    // only the doors (the game's other classes keep GameObject's Collides, which is false) and
+    // objects of classes made outside the game. mObjects must not change while it lives; Update
+    // holds one over its tick and move phases, where that is so by design. Tests and benchmarks
+    // may hold one around world queries. Scopes do not nest.
+    class IndexScope
+    {
+    public:
+        explicit IndexScope(GameState* game);
+        ~IndexScope();
+        IndexScope(const IndexScope&) = delete;
+        IndexScope& operator=(const IndexScope&) = delete;
+
+    private:
+        GameState* mGame; // not owned
+    };
+
     // Replaces the selection by the selectable units whose centres lie inside the world box.
     void SelectPlayables(Vector min, Vector max);
     // The first live object whose rectangle strictly contains the world point, or null.
@@ -117,4 +165,14 @@ private:
     int OrientDoor(int x, int y) const;
     std::vector<Vector> mTileVertices; // per-frame tile geometry, kept to avoid reallocation
     std::vector<Vector> mTileTexCoords;
+
+    // The kind index, made from mObjects by IndexScope (all of T*, not owned).
+    void BuildIndex();
+    bool mIndexed;                         // an IndexScope is alive
+    const GameObject* const* mIndexedData; // mObjects' storage and size when it was made,
+    size_t mIndexedSize;                   // checked when the scope ends
+    std::vector<Playable*> mIndexUnits;
+    std::vector<Intruder*> mIndexIntruders;
+    std::vector<Door*> mIndexDoors;
+    std::vector<GameObject*> mIndexBlockers; // what Collides asks: doors, unknown classes
 };

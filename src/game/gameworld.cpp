@@ -1,9 +1,133 @@
-// World queries of the level: blocking, movement in one-unit sliding steps, and line of sight
-// walked tile by tile.
+// World queries of the level: blocking, movement in one-unit sliding steps, line of sight
+// walked tile by tile, and the index of the live objects by kind that the scans use.
 #include <cmath>
+#include <typeinfo>
 
+#include "doors.h"
 #include "gameobject.h"
 #include "gamestate.h"
+#include "intruder.h"
+#include "objects.h"
+#include "playable.h"
+#include "vkassert.h"
+
+namespace
+{
+// The lists of the kind index (all of T*, not owned); Classify fills any that are given.
+struct Kinds
+{
+    std::vector<Playable*>* units = nullptr;
+    std::vector<Intruder*>* intruders = nullptr;
+    std::vector<Door*>* doors = nullptr;
+    // What Collides must ask: the doors, and objects of any class made outside the game, which
+    // may block in their own way. The game's other classes keep GameObject's Collides (false).
+    std::vector<GameObject*>* blockers = nullptr;
+};
+
+// Sorts one live object into the kind lists. The game's own classes are told apart by their
+// exact class, which costs a comparison; a class derived elsewhere goes through dynamic_cast.
+// Either way the lists are those that dynamic_cast gives.
+void Classify(GameObject* object, const Kinds& kinds)
+{
+    const std::type_info* type = &typeid(*object);
+    Playable* unit = nullptr;
+    Intruder* intruder = nullptr;
+    Door* door = nullptr;
+    if (type == &typeid(Playable))
+        unit = static_cast<Playable*>(object);
+    else if (type == &typeid(Intruder))
+        unit = intruder = static_cast<Intruder*>(object);
+    else if (type == &typeid(Door) || type == &typeid(EntryDoor))
+        door = static_cast<Door*>(object);
+    else if (type == &typeid(Bullet) || type == &typeid(Secret) || type == &typeid(Medkit) ||
+             type == &typeid(Camera))
+        return;
+    else
+    {
+        unit = dynamic_cast<Playable*>(object);
+        intruder = dynamic_cast<Intruder*>(object);
+        door = dynamic_cast<Door*>(object);
+        if (door == nullptr && kinds.blockers != nullptr)
+            kinds.blockers->push_back(object);
+    }
+    if (unit != nullptr && kinds.units != nullptr)
+        kinds.units->push_back(unit);
+    if (intruder != nullptr && kinds.intruders != nullptr)
+        kinds.intruders->push_back(intruder);
+    if (door != nullptr && kinds.doors != nullptr)
+        kinds.doors->push_back(door);
+    if (door != nullptr && kinds.blockers != nullptr)
+        kinds.blockers->push_back(door);
+}
+} // namespace
+
+GameState::IndexScope::IndexScope(GameState* game) : mGame(game)
+{
+    VK_ASSERT_MSG(!mGame->mIndexed, "kind index scopes do not nest");
+    mGame->BuildIndex();
+    mGame->mIndexed = true;
+}
+
+GameState::IndexScope::~IndexScope()
+{
+    VK_ASSERT_MSG(mGame->mObjects.data() == mGame->mIndexedData &&
+                      mGame->mObjects.size() == mGame->mIndexedSize,
+                  "mObjects changed while the kind index was up");
+    mGame->mIndexed = false;
+}
+
+void GameState::BuildIndex()
+{
+    mIndexUnits.clear();
+    mIndexIntruders.clear();
+    mIndexDoors.clear();
+    mIndexBlockers.clear();
+    Kinds kinds;
+    kinds.units = &mIndexUnits;
+    kinds.intruders = &mIndexIntruders;
+    kinds.doors = &mIndexDoors;
+    kinds.blockers = &mIndexBlockers;
+    for (GameObject* object : mObjects)
+        Classify(object, kinds);
+    mIndexedData = mObjects.data();
+    mIndexedSize = mObjects.size();
+}
+
+ObjectList<Playable> GameState::Units()
+{
+    if (mIndexed)
+        return ObjectList<Playable>(&mIndexUnits);
+    std::vector<Playable*> units;
+    Kinds kinds;
+    kinds.units = &units;
+    for (GameObject* object : mObjects)
+        Classify(object, kinds);
+    return ObjectList<Playable>(std::move(units));
+}
+
+ObjectList<Intruder> GameState::Intruders()
+{
+    if (mIndexed)
+        return ObjectList<Intruder>(&mIndexIntruders);
+    std::vector<Intruder*> intruders;
+    Kinds kinds;
+    kinds.intruders = &intruders;
+    for (GameObject* object : mObjects)
+        Classify(object, kinds);
+    return ObjectList<Intruder>(std::move(intruders));
+}
+
+ObjectList<Door> GameState::Doors()
+{
+    if (mIndexed)
+        return ObjectList<Door>(&mIndexDoors);
+    std::vector<Door*> doors;
+    Kinds kinds;
+    kinds.doors = &doors;
+    for (GameObject* object : mObjects)
+        Classify(object, kinds);
+    return ObjectList<Door>(std::move(doors));
+}
 
 bool GameState::Collides(GameObject* object, Vector position, bool push)
 {
@@ -14,12 +138,27 @@ bool GameState::Collides(GameObject* object, Vector position, bool push)
 
     bool blocked = false;
     float radius = object->mSize.x / 2;
-    for (GameObject* other : mObjects)
+    if (mIndexed)
     {
-        if (other != object && other->Collides(q.x, q.y, radius))
+        // Asking only the objects that can block gives the same answer as asking all.
+        for (GameObject* other : mIndexBlockers)
         {
-            blocked = true;
-            break;
+            if (other != object && other->Collides(q.x, q.y, radius))
+            {
+                blocked = true;
+                break;
+            }
+        }
+    }
+    else
+    {
+        for (GameObject* other : mObjects)
+        {
+            if (other != object && other->Collides(q.x, q.y, radius))
+            {
+                blocked = true;
+                break;
+            }
         }
     }
     if (!blocked && Solid(Clr(tx, ty)))

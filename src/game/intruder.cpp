@@ -14,12 +14,9 @@ namespace
 const float kApproachDistance = 60; // an intruder stops about this far from its target
 
 // Units of the squad that intruders go for; other types (intruders included) are left alone.
-Playable* AsHunted(GameObject* object)
+bool Hunted(const Playable* unit)
 {
-    Playable* unit = dynamic_cast<Playable*>(object);
-    if (unit != nullptr && (unit->mType == 0 || unit->mType == 1))
-        return unit;
-    return nullptr;
+    return unit->mType == 0 || unit->mType == 1;
 }
 
 IVec TileUnder(Vector point)
@@ -45,7 +42,8 @@ GameObject* Intruder::GetGoal()
 
 std::vector<IVec> Intruder::CalculateAttackPath(IVec start, IVec goal)
 {
-    return pathsearch_Find(mGame->mImage, mGame->mObjects, start, goal, &mBlockingDoors);
+    return pathsearch_FindAmongDoors(mGame->mImage, mGame->Doors().Get(), start, goal,
+                                     &mBlockingDoors);
 }
 
 void Intruder::Tick()
@@ -60,10 +58,9 @@ void Intruder::Tick()
             static_cast<InteractAction*>(mActions.front())->mInteraction != InteractAttack)
         {
             Platform::LogInfo("Looking for guys");
-            for (GameObject* object : mGame->mObjects)
+            for (Playable* unit : mGame->Units())
             {
-                Playable* unit = AsHunted(object);
-                if (unit == nullptr)
+                if (!Hunted(unit))
                     continue;
                 if (mGame->CanSee(GetCenter(), unit->GetCenter()))
                 {
@@ -81,10 +78,9 @@ void Intruder::Tick()
     if (!mActions.empty())
         return;
 
-    for (GameObject* object : mGame->mObjects)
+    for (Playable* unit : mGame->Units())
     {
-        Playable* unit = AsHunted(object);
-        if (unit == nullptr || !mGame->CanSee(GetCenter(), unit->GetCenter()))
+        if (!Hunted(unit) || !mGame->CanSee(GetCenter(), unit->GetCenter()))
             continue;
         ClearActions();
         Vector d = unit->GetCenter() - GetCenter();

@@ -37,9 +37,9 @@ void Secret::Tick()
 {
     // The touch circle is 20 units wider than the secret, its centre shifted by (10, 10).
     mSize += Vector(20, 20);
-    for (GameObject* object : mGame->mObjects)
+    for (Intruder* intruder : mGame->Intruders())
     {
-        if (dynamic_cast<Intruder*>(object) != nullptr && Overlaps(this, object))
+        if (Overlaps(this, intruder))
             mGame->EndGame();
     }
     mSize -= Vector(20, 20);
@@ -147,19 +147,30 @@ void Bullet::Tick()
     if (mRemoved)
         return;
     mDesiredPosition += mDirection * 3;
-    for (GameObject* object : mGame->mObjects)
+    // Side 1 (the intruders') hits any unit, side 2 (the squad's) intruders only: the first one
+    // in list order that the bullet overlaps.
+    if (mSide == 1)
     {
-        Playable* unit = dynamic_cast<Playable*>(object);
-        if (unit == nullptr)
-            continue;
-        bool intruder = dynamic_cast<Intruder*>(object) != nullptr;
-        // Side 2 (the squad's) hits intruders only; side 1 hits any unit.
-        bool target = intruder ? (mSide == 2 || mSide == 1) : mSide == 1;
-        if (target && Overlaps(object, this))
+        for (Playable* unit : mGame->Units())
         {
-            unit->Damage(5);
-            mRemoved = true;
-            return;
+            if (Overlaps(unit, this))
+            {
+                unit->Damage(5);
+                mRemoved = true;
+                return;
+            }
+        }
+    }
+    else if (mSide == 2)
+    {
+        for (Intruder* unit : mGame->Intruders())
+        {
+            if (Overlaps(unit, this))
+            {
+                unit->Damage(5);
+                mRemoved = true;
+                return;
+            }
         }
     }
     if (mGame->Collides(this, mDesiredPosition, false))

@@ -1,8 +1,10 @@
 // The A* search over the level image: eight-way steps with integer costs, the Manhattan
-// estimate, a linear first-smallest selection and swap removal from the open list.
+// estimate, the first-smallest selection and swap removal from the open list.
 #include "pathsearch.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "doors.h"
@@ -25,14 +27,13 @@ unsigned int PixelAt(const ImageData* image, int x, int y)
 }
 
 // Closes v when a locked, unbroken door stands exactly on its tile, recording every such door.
-void CloseLockedDoor(AStarNode* v, const std::vector<GameObject*>& objects,
+void CloseLockedDoor(AStarNode* v, const std::vector<Door*>& doors,
                      std::deque<Door*>* blockingDoors)
 {
     Vector corner(32.0f * v->pos.x, 32.0f * v->pos.y);
-    for (GameObject* object : objects)
+    for (Door* door : doors)
     {
-        Door* door = dynamic_cast<Door*>(object);
-        if (door == nullptr || door->mPosition != corner)
+        if (door->mPosition != corner)
             continue;
         if (door->IsLocked() && !door->IsBroken())
         {
@@ -42,10 +43,130 @@ void CloseLockedDoor(AStarNode* v, const std::vector<GameObject*>& objects,
         }
     }
 }
+
+// The open list as the search defines it: an unordered array whose chosen element is the first
+// of the smallest f in a scan from its first slot to its last, and whose removal moves the last
+// element into the gap. A winner tree over the slots finds that element in O(log n) steps
+// instead of a scan of the whole list; the array itself, and so every later tie, stays exactly
+// as the scan would have it.
+class OpenList
+{
+public:
+    // tiles: the number of nodes; base: the first of them (a node's tile is its offset).
+    OpenList(size_t tiles, const AStarNode* base)
+        : mBase(base), mSlotOf(tiles, 0), mCapacity(16), mTree(2 * mCapacity, kEmpty)
+    {
+    }
+
+    bool empty() const { return mItems.empty(); }
+    AStarNode* At(size_t slot) const { return mItems[slot]; }
+
+    // The slot the scan keeps and its f in *best; INT_MAX in *best when no f is below it, as
+    // the scan starts from INT_MAX and keeps only strictly smaller values.
+    size_t Select(int* best) const
+    {
+        uint64_t key = mTree[1];
+        *best = FOf(key);
+        return static_cast<size_t>(key & 0xffffffffu);
+    }
+
+    // Appends a node that has just been opened, with its f.
+    void Push(AStarNode* node, int f)
+    {
+        if (mItems.size() == mCapacity)
+            Grow();
+        size_t slot = mItems.size();
+        mItems.push_back(node);
+        mF.push_back(f);
+        mSlotOf[Tile(node)] = slot;
+        SetLeaf(slot, Key(f, slot));
+    }
+
+    // An open node's cost improved: its f drops, its slot stays.
+    void Lower(AStarNode* node, int f)
+    {
+        size_t slot = mSlotOf[Tile(node)];
+        mF[slot] = f;
+        SetLeaf(slot, Key(f, slot));
+    }
+
+    // Moves the last element into the slot and shortens the list by one.
+    void RemoveAt(size_t slot)
+    {
+        size_t last = mItems.size() - 1;
+        if (slot != last)
+        {
+            mItems[slot] = mItems[last];
+            mF[slot] = mF[last];
+            mSlotOf[Tile(mItems[slot])] = slot;
+            SetLeaf(slot, Key(mF[slot], slot));
+        }
+        SetLeaf(last, kEmpty);
+        mItems.pop_back();
+        mF.pop_back();
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~static_cast<uint64_t>(0);
+
+    // Ordered by f, then by slot: the smallest key is the first of the smallest f. The sign
+    // bit is flipped so that unsigned order is signed order.
+    static uint64_t Key(int f, size_t slot)
+    {
+        uint32_t ordered = static_cast<uint32_t>(f) ^ 0x80000000u;
+        return static_cast<uint64_t>(ordered) << 32 | static_cast<uint64_t>(slot);
+    }
+    static int FOf(uint64_t key)
+    {
+        return static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+    }
+
+    size_t Tile(const AStarNode* node) const { return static_cast<size_t>(node - mBase); }
+
+    void SetLeaf(size_t slot, uint64_t key)
+    {
+        size_t i = mCapacity + slot;
+        mTree[i] = key;
+        for (i /= 2; i >= 1; i /= 2)
+        {
+            uint64_t winner = std::min(mTree[2 * i], mTree[2 * i + 1]);
+            if (mTree[i] == winner)
+                break; // nothing above changes either
+            mTree[i] = winner;
+        }
+    }
+
+    void Grow()
+    {
+        mCapacity *= 2;
+        mTree.assign(2 * mCapacity, kEmpty);
+        for (size_t slot = 0; slot < mItems.size(); slot++)
+            mTree[mCapacity + slot] = Key(mF[slot], slot);
+        for (size_t i = mCapacity - 1; i >= 1; i--)
+            mTree[i] = std::min(mTree[2 * i], mTree[2 * i + 1]);
+    }
+
+    const AStarNode* mBase;         // not owned: the search's node array
+    std::vector<AStarNode*> mItems; // of AStarNode*, pointing into the node array
+    std::vector<int> mF;            // f of each slot's node
+    std::vector<size_t> mSlotOf;    // per tile: the slot of its node while it is open
+    size_t mCapacity;               // leaves of the tree, a power of two
+    std::vector<uint64_t> mTree;    // node 1 is the root, node i has children 2i and 2i + 1
+};
 } // namespace
 
 std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<GameObject*>& objects,
                                   IVec start, IVec goal, std::deque<Door*>* blockingDoors)
+{
+    std::vector<Door*> doors; // of Door*, not owned: the doors among objects, in list order
+    for (GameObject* object : objects)
+        if (Door* door = dynamic_cast<Door*>(object))
+            doors.push_back(door);
+    return pathsearch_FindAmongDoors(image, doors, start, goal, blockingDoors);
+}
+
+std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
+                                            IVec start, IVec goal, std::deque<Door*>* blockingDoors)
 {
     std::vector<IVec> path;
     if (image == nullptr || image->pixels == nullptr)
@@ -60,35 +181,23 @@ std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<Game
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             nodes[static_cast<size_t>(y) * w + x].pos = IVec(x, y);
-    // Unordered: the selection scans it all, and removal moves the last element into the gap.
-    std::vector<AStarNode*> open; // of AStarNode*, pointing into nodes
+    OpenList open(nodes.size(), nodes.data());
 
     AStarNode* first = &nodes[static_cast<size_t>(start.y) * w + start.x];
     first->open = true;
-    open.push_back(first);
+    open.Push(first, first->cost + goal.Dist(first->pos));
 
     while (!open.empty())
     {
-        // Strictly smaller only, so the earliest of equal f values wins.
         int best = INT_MAX;
-        size_t bestIndex = open.size();
-        for (size_t i = 0; i < open.size(); i++)
-        {
-            int f = open[i]->cost + goal.Dist(open[i]->pos);
-            if (f < best)
-            {
-                best = f;
-                bestIndex = i;
-            }
-        }
-        if (bestIndex == open.size())
+        size_t slot = open.Select(&best);
+        if (best == INT_MAX)
             return path;
 
-        AStarNode* c = open[bestIndex];
+        AStarNode* c = open.At(slot);
         c->open = false;
         c->closed = true;
-        open[bestIndex] = open.back();
-        open.pop_back();
+        open.RemoveAt(slot);
 
         for (int dy = -1; dy <= 1; dy++)
         {
@@ -118,7 +227,7 @@ std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<Game
                 }
                 if (pixel == PixelBrown)
                 {
-                    CloseLockedDoor(v, objects, blockingDoors);
+                    CloseLockedDoor(v, doors, blockingDoors);
                     if (v->closed)
                         continue;
                 }
@@ -131,6 +240,7 @@ std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<Game
                     {
                         v->cost = k;
                         v->parent = c;
+                        open.Lower(v, v->cost + goal.Dist(v->pos));
                     }
                 }
                 else if (!v->closed)
@@ -138,7 +248,7 @@ std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<Game
                     v->open = true;
                     v->cost = k;
                     v->parent = c;
-                    open.push_back(v);
+                    open.Push(v, v->cost + goal.Dist(v->pos));
                 }
             }
         }

@@ -41,3 +41,8 @@ struct AStarNode
 // Reads image and objects only.
 std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<GameObject*>& objects,
                                   IVec start, IVec goal, std::deque<Door*>* blockingDoors);
+// The same search given only the doors among the live objects, in their list order (the
+// others never matter to it); the units' searches pass GameState::Doors().
+std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
+                                            IVec start, IVec goal,
+                                            std::deque<Door*>* blockingDoors);

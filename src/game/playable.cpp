@@ -139,7 +139,7 @@ void Playable::KeyUp(unsigned int, int key)
 
 std::vector<IVec> Playable::CalculatePath(IVec start, IVec goal)
 {
-    return pathsearch_Find(mGame->mImage, mGame->mObjects, start, goal, nullptr);
+    return pathsearch_FindAmongDoors(mGame->mImage, mGame->Doors().Get(), start, goal, nullptr);
 }
 
 void Playable::MoveTo(Vector point)
@@ -239,10 +239,9 @@ void Playable::Tick()
     }
 
     // Units never block each other; they shove each other aside instead.
-    for (GameObject* object : mGame->mObjects)
+    for (Playable* other : mGame->Units())
     {
-        Playable* other = dynamic_cast<Playable*>(object);
-        if (other == nullptr || other == this)
+        if (other == this)
             continue;
         Vector d = mDesiredPosition - other->mPosition;
         float distance = d.GetLength();

@@ -1,0 +1,141 @@
+// Benchmarks of whole frames under the X server's software GL: GameState::Draw of the busy
+// level, the title screen's Draw, and the full frame (update, draw, error check, swap).
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include "benchsupport.h"
+#include "drawing.h"
+#include "gamestate.h"
+#include "system.h"
+
+namespace
+{
+using vkbench::Game;
+
+const int kCycle = 120;  // updates between rebuilds of the busy level, as in BM_Update
+const int kWarmup = 300; // as in BM_Update: the fight has begun
+
+// Wall time is what the frame budget is about; the CPU column then shows the whole process,
+// the rasteriser's threads included.
+void BM_DrawLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    vkbench::SetUpBusyLevel(game, static_cast<int>(state.range(0)), kWarmup);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+    state.counters["objects"] = static_cast<double>(game->mObjects.size());
+}
+BENCHMARK(BM_DrawLevel)
+    ->Arg(0) // the level's own doors, camera, medkits and secret: mostly the two full layers
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The level screen of a one-tile level: the background over the whole window, one tile and the
+// HUD line. Set against BM_DrawLevel/0 it shows what the map of 39 x 22 tiles costs.
+void BM_DrawTinyLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    game->LoadLevel(vkbench::kTinyLevel);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+}
+BENCHMARK(BM_DrawTinyLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawTitle(benchmark::State& state)
+{
+    State* title = vkbench::Title();
+    for (auto _ : state)
+        vkbench::DrawOnly(title);
+}
+BENCHMARK(BM_DrawTitle)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The floor under every frame: clearing the window, and presenting it.
+void BM_Clear(benchmark::State& state)
+{
+    vkbench::Env();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+    }
+}
+BENCHMARK(BM_Clear)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_Swap(benchmark::State& state)
+{
+    vkbench::Env();
+    for (auto _ : state)
+    {
+        SDL_GL_SwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(BM_Swap)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// What one draw call costs the software rasteriser: 1000 small filled rectangles a frame, all
+// in one colour (range 0 = 0) or alternating between two (range 0 = 1), so that the colour
+// uniform changes before every draw. Units draw their health bars this way.
+void BM_FilledRects(benchmark::State& state)
+{
+    vkbench::Env();
+    const bool alternate = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 1000; i++)
+            DrawFilledRect(Vector(static_cast<float>(i % 1000), 100), Vector(24, 6),
+                           alternate && i % 2 == 1 ? Color::Black : Color::Green);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FilledRects)
+    ->ArgName("alternating")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The frame as the loop runs it, the update included.
+void BM_Frame(benchmark::State& state)
+{
+    GameState* game = Game();
+    const int units = static_cast<int>(state.range(0));
+    long frames = 0;
+    for (auto _ : state)
+    {
+        if (frames % kCycle == 0)
+        {
+            state.PauseTiming();
+            vkbench::SetUpBusyLevel(game, units, kWarmup);
+            state.ResumeTiming();
+        }
+        vkbench::RunFrame(game, game);
+        frames++;
+    }
+}
+BENCHMARK(BM_Frame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FrameTitle(benchmark::State& state)
+{
+    State* title = vkbench::Title();
+    for (auto _ : state)
+        vkbench::RunFrame(title, nullptr);
+}
+BENCHMARK(BM_FrameTitle)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+} // namespace
