@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "drawing.h"
 #include "glstate.h"
 #include "gprogram.h"
 #include "platform.h"
@@ -183,17 +184,9 @@ void BmCompiledText::Draw(Vector position)
     // A font without pages has nothing to sample from.
     if (mVbo == nullptr || *mFont->mTexture == nullptr)
         return;
-    gl_PushModelView();
-    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
-    glBindTexture(GL_TEXTURE_2D, mFont->mTexture->id);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo->id);
     gl_ColorTextureProg->SetColor(1, 1, 1, 1);
-    gl_ColorTextureProg->VertexPointer(reinterpret_cast<void*>(0), 16);
-    gl_ColorTextureProg->TexCoordPointer(reinterpret_cast<void*>(8), 16);
-    gl_ColorTextureProg->Use();
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size() / 2));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl_PopModelView();
+    DrawTextBuffer(gl_ColorTextureProg, mFont->mTexture->id, mVbo,
+                   static_cast<int>(mVertices.size()), position, 1);
 }
 
 void BmCompiledText::DrawCentered(Vector position)
@@ -235,18 +228,9 @@ void DfCompiledText::Draw(Vector position)
 {
     if (mVbo == nullptr || *mFont->mTexture == nullptr)
         return;
-    gl_PushModelView();
-    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
-    Matrix::scale(gl_modelview, mScale, mScale, 1);
-    glBindTexture(GL_TEXTURE_2D, mFont->mTexture->id);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo->id);
     gl_DistanceFieldProg->SetColor(mColor);
-    gl_DistanceFieldProg->VertexPointer(reinterpret_cast<void*>(0), 16);
-    gl_DistanceFieldProg->TexCoordPointer(reinterpret_cast<void*>(8), 16);
-    gl_DistanceFieldProg->Use();
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size() / 2));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl_PopModelView();
+    DrawTextBuffer(gl_DistanceFieldProg, mFont->mTexture->id, mVbo,
+                   static_cast<int>(mVertices.size()), position, mScale);
 }
 
 void DfCompiledText::DrawCentered(Vector position)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "glstate.h"
 #include "gprogram.h"
 #include "resources.h"
 
@@ -88,4 +89,20 @@ void DrawCircle(Color color, Vector center, float radius, int segments)
 void DrawCircle(Vector center, float radius, int segments)
 {
     DrawCircle(Color::White, center, radius, segments);
+}
+
+void DrawTextBuffer(ColorTexture2DProgram* program, unsigned int texture, const Vbo* vbo,
+                    int vectorCount, Vector position, float scale)
+{
+    gl_PushModelView();
+    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
+    Matrix::scale(gl_modelview, scale, scale, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo->id);
+    program->VertexPointer(reinterpret_cast<void*>(0), 16);
+    program->TexCoordPointer(reinterpret_cast<void*>(8), 16);
+    program->Use();
+    glDrawArrays(GL_TRIANGLES, 0, vectorCount / 2);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_PopModelView();
 }

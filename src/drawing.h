@@ -28,3 +28,11 @@ void DrawRect(int x, int y, int width, int height, Color color);
 void DrawCircle(Color color, Vector center, float radius, int segments);
 // The same in white.
 void DrawCircle(Vector center, float radius, int segments);
+
+class ColorTexture2DProgram;
+struct Vbo;
+// Draws a laid-out text from its vertex buffer (interleaved position and texture-coordinate
+// Vectors, vectorCount of them) with the text origin at position, snapped to whole pixels, and
+// scaled about it. The program's colour is set by the caller; the buffer is unbound after.
+void DrawTextBuffer(ColorTexture2DProgram* program, unsigned int texture, const Vbo* vbo,
+                    int vectorCount, Vector position, float scale);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drawing.h"
 #include "glstate.h"
 #include "gprogram.h"
 #include "platform.h"
@@ -219,17 +220,8 @@ void CompiledText::Draw(Vector position)
     if (mVbo == nullptr)
         return;
     gl_ColorTextureProg->SetColor(mR, mG, mB, mA);
-    gl_PushModelView();
-    Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
-    Matrix::scale(gl_modelview, mScale, mScale, 1);
-    glBindTexture(GL_TEXTURE_2D, mFont->GetTexture()->id);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo->id);
-    gl_ColorTextureProg->VertexPointer(reinterpret_cast<void*>(0), 16);
-    gl_ColorTextureProg->TexCoordPointer(reinterpret_cast<void*>(8), 16);
-    gl_ColorTextureProg->Use();
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size() / 2));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl_PopModelView();
+    DrawTextBuffer(gl_ColorTextureProg, mFont->GetTexture()->id, mVbo,
+                   static_cast<int>(mVertices.size()), position, mScale);
 }
 
 void CompiledText::DrawCentered(Vector position)
