@@ -5,10 +5,10 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include "app/system.h"
 #include "benchsupport.h"
-#include "drawing.h"
-#include "gamestate.h"
-#include "system.h"
+#include "game/gamestate.h"
+#include "render/drawing.h"
 
 namespace
 {

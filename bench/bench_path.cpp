@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "doors.h"
-#include "gamestate.h"
-#include "intruder.h"
-#include "playable.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/playable.h"
 
 namespace
 {

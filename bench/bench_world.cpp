@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "gameobject.h"
-#include "gamestate.h"
-#include "playable.h"
+#include "game/gameobject.h"
+#include "game/gamestate.h"
+#include "game/playable.h"
 
 namespace
 {

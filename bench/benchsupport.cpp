@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "gameobject.h"
-#include "gamestate.h"
-#include "gprogram.h"
-#include "intruder.h"
+#include "app/system.h"
+#include "app/window.h"
+#include "game/gameobject.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 #include "levelfixture.h"
-#include "objects.h"
-#include "playable.h"
-#include "system.h"
+#include "render/gprogram.h"
 #include "tempdir.h"
-#include "window.h"
 
 namespace vkbench
 {

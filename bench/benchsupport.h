@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mathtypes.h"
-#include "pathsearch.h"
+#include "core/mathtypes.h"
+#include "game/pathsearch.h"
 
 class GameState;
 class State;

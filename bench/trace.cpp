@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "actions.h"
 #include "benchsupport.h"
-#include "doors.h"
-#include "gamestate.h"
-#include "intruder.h"
-#include "objects.h"
-#include "playable.h"
+#include "game/actions.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 
 namespace vkbench
 {

@@ -1,5 +1,6 @@
-# Shared by the main build and the fuzz build: the libraries the engine links against, and the
-# tagging of sources with their path for assertion reports. VK_ROOT is the project root.
+# Shared by the main build and the fuzz build: the libraries the engine links against, the
+# tagging of sources with their path for assertion reports, and the engine and game libraries
+# themselves. VK_ROOT is the project root.
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
@@ -7,12 +8,42 @@ pkg_check_modules(SDLMIXER REQUIRED IMPORTED_TARGET SDL_mixer)
 find_package(PNG REQUIRED)
 find_package(OpenGL REQUIRED)
 
+# The engine's layers, lowest first. A layer includes only its own headers and those of the
+# layers before it, and the game sits above them all; tests/layering.cmake checks that.
+set(VK_ENGINE_LAYERS core audio render text fx gui app)
+
 # Every source file gets VK_FILE, its path from the project root without extension; the
-# assertion macro passes it on so that reports name the module ("src/system").
+# assertion macro passes it on so that reports name the module. The engine's layer folders
+# are left out of that name, so that reports say "src/system" wherever the file lives; the
+# widget toolkit and the game keep their folder ("src/gui/widget", "src/game/gamestate").
 function(vk_tag_sources)
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel "${VK_ROOT}" "${src}")
     string(REGEX REPLACE "\\.[^./]*$" "" stem "${rel}")
+    string(REGEX REPLACE "^src/(core|audio|render|text|fx|app)/" "src/" stem "${stem}")
     set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS "VK_FILE=\"${stem}\"")
   endforeach()
+endfunction()
+
+# vkengine: every engine layer; vkgame: the game. Headers are included by their path under
+# src/ ("render/drawing.h"), so that every include names its layer.
+function(vk_add_libraries)
+  set(engine_sources "")
+  foreach(layer ${VK_ENGINE_LAYERS})
+    file(GLOB layer_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/${layer}/*.cpp")
+    list(APPEND engine_sources ${layer_sources})
+  endforeach()
+  file(GLOB game_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/*.cpp")
+  vk_tag_sources(${engine_sources} ${game_sources})
+
+  add_library(vkengine STATIC ${engine_sources})
+  target_include_directories(vkengine PUBLIC "${VK_ROOT}/src")
+  target_compile_definitions(vkengine PUBLIC GL_GLEXT_PROTOTYPES)
+  target_link_libraries(vkengine PUBLIC PkgConfig::SDL PkgConfig::SDLMIXER PNG::PNG OpenGL::GL m)
+
+  add_library(vkgame STATIC ${game_sources})
+  target_link_libraries(vkgame PUBLIC vkengine)
+  # System builds the two game screens (app/screens.h, made in game/screens.cpp), the one
+  # place where the engine reaches into the game.
+  target_link_libraries(vkengine PUBLIC vkgame)
 endfunction()

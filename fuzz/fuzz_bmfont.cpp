@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bmfont.h"
 #include "fuzzsupport.h"
-#include "resources.h"
+#include "render/resources.h"
+#include "text/bmfont.h"
 
 namespace
 {

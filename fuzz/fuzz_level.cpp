@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/system.h"
+#include "core/platform.h"
 #include "fuzzsupport.h"
-#include "gamestate.h"
-#include "platform.h"
-#include "system.h"
+#include "game/gamestate.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
+#include "core/options.h"
 #include "fuzzsupport.h"
-#include "options.h"
-#include "sound.h"
 
 namespace
 {

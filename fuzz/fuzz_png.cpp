@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "fuzzsupport.h"
-#include "imageloader.h"
-#include "resources.h"
+#include "pixelformat.h"
+#include "render/imageloader.h"
+#include "render/resources.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (image == nullptr)
         return 0;
 
-    int bytes = imageloader_bytes_per_pixel(image->internalFormat);
+    int bytes = vktest::BytesPerPixel(image->internalFormat);
     if (bytes == 0)
         Broken("unknown format", image);
     if (image->width < 1 || image->height < 1 || image->width > 8192 || image->height > 8192)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/properties.h"
 #include "fuzzsupport.h"
-#include "properties.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform.h"
+#include "core/platform.h"
 
 // Provided by the sanitizer runtime: adds a one-line summary to the fuzzer's crash report.
 extern "C" void __sanitizer_report_error_summary(const char* summary);

@@ -1,5 +1,5 @@
 // The program's entry point.
-#include "entry.h"
+#include "app/entry.h"
 
 int main(int argc, char** argv)
 {

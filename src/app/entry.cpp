@@ -1,6 +1,6 @@
 // Process entry and the frame loop: start-up in its fixed order, one frame per 16 ms at most,
 // any OpenGL error ending the process, and an orderly shutdown.
-#include "entry.h"
+#include "app/entry.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform.h"
-#include "system.h"
-#include "window.h"
+#include "app/system.h"
+#include "app/window.h"
+#include "core/platform.h"
 
 bool mRunning = true;
 char* mFilesDirOverride = nullptr;

@@ -1,16 +1,16 @@
 // The application core: input queues, delivery to the current state, deferred state switches.
-#include "system.h"
+#include "app/system.h"
 
 #include <GL/gl.h>
 
-#include "glstate.h"
-#include "gprogram.h"
-#include "options.h"
-#include "platform.h"
-#include "pointer.h"
-#include "screens.h"
-#include "sound.h"
-#include "vkassert.h"
+#include "app/screens.h"
+#include "audio/sound.h"
+#include "core/options.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "core/vkassert.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
 
 System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),

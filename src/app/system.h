@@ -6,8 +6,8 @@
 #include <queue>
 #include <string>
 
-#include "resources.h"
-#include "state.h"
+#include "core/state.h"
+#include "render/resources.h"
 
 class Pointer;
 

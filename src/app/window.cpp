@@ -1,35 +1,18 @@
 // The SDL window with its GL context, and the event pump that feeds the System.
-#include "window.h"
+#include "app/window.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform.h"
-#include "resources.h"
-#include "system.h"
-
-namespace
-{
-// Shared by button and motion events: whether pointer 0 is pressed.
-bool sPointerPressed = false;
-
-void PointerUpdate(System* system, int x, int y, uint8_t state)
-{
-    bool nowPressed = (state & 1) != 0;
-    int type = 0;
-    if (sPointerPressed && !nowPressed)
-        type = 2;
-    else if (!sPointerPressed && nowPressed)
-        type = 1;
-    sPointerPressed = nowPressed;
-    system->TouchEvent(0, type, x, y);
-}
-} // namespace
+#include "app/system.h"
+#include "core/platform.h"
+#include "render/resources.h"
 
 Window::Window(std::string caption, Size size, bool fullscreen)
     : mWindowedSize(size), mDesktopSize(Size::Make(0, 0)), mCaption(caption), mScreen(nullptr),
-      mVideoFlags(SDL_HWSURFACE | SDL_OPENGL | SDL_DOUBLEBUF), mFullscreen(fullscreen)
+      mVideoFlags(SDL_HWSURFACE | SDL_OPENGL | SDL_DOUBLEBUF), mFullscreen(fullscreen),
+      mPointerPressed(false)
 {
     if (fullscreen)
         mVideoFlags |= SDL_FULLSCREEN;
@@ -89,6 +72,18 @@ void Window::ToggleFullscreen()
     }
 }
 
+void Window::PointerUpdate(System* system, int x, int y, uint8_t state)
+{
+    bool nowPressed = (state & 1) != 0;
+    int type = 0;
+    if (mPointerPressed && !nowPressed)
+        type = 2;
+    else if (!mPointerPressed && nowPressed)
+        type = 1;
+    mPointerPressed = nowPressed;
+    system->TouchEvent(0, type, x, y);
+}
+
 void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
 {
     switch (event.type)
@@ -102,11 +97,11 @@ void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
         system->KeyUp(Platform::TranslateKey(event.key.keysym.sym));
         break;
     case SDL_MOUSEMOTION:
-        PointerUpdate(system, event.motion.x, event.motion.y, event.motion.state);
+        window->PointerUpdate(system, event.motion.x, event.motion.y, event.motion.state);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        PointerUpdate(system, event.button.x, event.button.y, event.button.state);
+        window->PointerUpdate(system, event.button.x, event.button.y, event.button.state);
         break;
     case SDL_QUIT:
         mRunning = false;
@@ -130,9 +125,4 @@ void window_PumpEvents(System* system, Window* window)
     SDL_Event event;
     while (SDL_PollEvent(&event))
         window_HandleEvent(system, window, event);
-}
-
-void window_ResetPointerMemory()
-{
-    sPointerPressed = false;
 }

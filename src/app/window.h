@@ -32,6 +32,9 @@ public:
     // The current surface size, or (0, 0) before the first video mode.
     Size GetSize() const;
     void ToggleFullscreen();
+    // Turns the button state of a pointer event into a press, move or release of pointer 0 for
+    // the System, remembering whether the button was held; the event translation calls it.
+    void PointerUpdate(System* system, int x, int y, uint8_t state);
 
 private:
     Size mWindowedSize;
@@ -40,11 +43,10 @@ private:
     SDL_Surface* mScreen; // SDL owns it
     uint32_t mVideoFlags;
     bool mFullscreen;
+    bool mPointerPressed; // whether pointer 0 is held; shared by button and motion events
 };
 
 // Drains SDL's event queue into the System (pointer 0, key codes, resize, close; F5 reloads).
 void window_PumpEvents(System* system, Window* window);
 // Translates one SDL event; the pump calls it for each event it polls.
 void window_HandleEvent(System* system, Window* window, const SDL_Event& event);
-// Forgets the pointer-pressed memory (for tests that replay events).
-void window_ResetPointerMemory();

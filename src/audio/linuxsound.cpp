@@ -1,14 +1,14 @@
 // The SDL_mixer back end: opens the device, decodes WAV samples, plays the music playlist and
 // applies the volumes, falling back to silence whenever the mixer cannot do its part.
-#include "linuxsound.h"
+#include "audio/linuxsound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <cstring>
 
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
 
 LinuxSoundSystem* LinuxSoundSystem::mSoundSystemInstance = nullptr;
 
@@ -279,4 +279,9 @@ void LinuxSoundSystem::Update()
 {
     if (mTrackEnded.exchange(false))
         MusicFinished();
+}
+
+SoundSystem* Platform::CreateSoundSystem()
+{
+    return new LinuxSoundSystem();
 }

@@ -5,7 +5,7 @@
 #include <list>
 #include <string>
 
-#include "sound.h"
+#include "audio/sound.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

@@ -1,5 +1,5 @@
 // The sample cache: samples shared by name through counted handles, freed with the last one.
-#include "sound.h"
+#include "audio/sound.h"
 
 SoundSample::SoundSample(SoundSystem* system, std::string name)
     : mName(std::move(name)), mSoundSystem(system)

@@ -105,3 +105,10 @@ protected:
 
     std::map<std::string, std::pair<SoundSample*, int>> mSamples; // by name: sample (owned), count
 };
+
+namespace Platform
+{
+// A new sound system of the platform's back end (SDL_mixer here); the resource manager owns and
+// deletes it.
+SoundSystem* CreateSoundSystem();
+} // namespace Platform

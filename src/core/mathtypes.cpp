@@ -1,5 +1,5 @@
 // Named constants of the math value types; constant-initialised, so no start-up order issue.
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 constexpr Vector Vector::Zero(0, 0);
 constexpr Vector Vector::XAxis(1, 0);

@@ -1,6 +1,6 @@
 // The user's settings file: "section_key=value" lines read into Properties sections and written
 // back sorted.
-#include "options.h"
+#include "core/options.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "core/platform.h"
 
 OptionsFile Options;
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "properties.h"
+#include "core/properties.h"
 
 class OptionsFile
 {

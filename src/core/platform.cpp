@@ -1,6 +1,6 @@
 // Operating-system services: logging, assertion reports, clock, configuration folder,
 // resource lookup, key translation and key repeat.
-#include "platform.h"
+#include "core/platform.h"
 
 #include <SDL.h>
 #include <cstdarg>
@@ -9,8 +9,6 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "linuxsound.h"
 
 namespace
 {
@@ -208,9 +206,4 @@ void ShowAdvertisement() {}
 void HideAdvertisement() {}
 
 void ShareMessage(std::string, std::string) {}
-
-SoundSystem* CreateSoundSystem()
-{
-    return new LinuxSoundSystem();
-}
 } // namespace Platform

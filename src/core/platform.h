@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mathtypes.h"
-
-class SoundSystem;
+#include "core/mathtypes.h"
 
 // Loop condition of the main loop; cleared by the window's close request and by Platform::Quit.
 extern bool mRunning;
@@ -77,6 +75,4 @@ void HideKeyboard();
 void ShowAdvertisement();
 void HideAdvertisement();
 void ShareMessage(std::string subject, std::string text);
-// A new SDL_mixer sound system; the resource manager owns and deletes it.
-SoundSystem* CreateSoundSystem();
 } // namespace Platform

@@ -1,11 +1,9 @@
 // Pointer records: construction and the check that none dies while pressed.
-#include "pointer.h"
+#include "core/pointer.h"
 
-#include "vkassert.h"
+#include "core/vkassert.h"
 
-Pointer::Pointer() : userObject(nullptr), isDown(false), mUnused(-1), position(), mUnusedVector()
-{
-}
+Pointer::Pointer() : userObject(nullptr), isDown(false), mUnused(-1), position(), mUnusedVector() {}
 
 Pointer::~Pointer()
 {

@@ -1,7 +1,7 @@
 // The record of one pressed or moving pointer that states receive.
 #pragma once
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 // Opaque to the engine: something a state may attach to a pointer.
 class Pointable;

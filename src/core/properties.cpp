@@ -1,5 +1,5 @@
 // String-keyed records: typed conversions to and from text, and the one-line key=value form.
-#include "properties.h"
+#include "core/properties.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "core/platform.h"
 
 const Properties Properties::Empty;
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 // A record of unique string keys with string values, kept in byte order of the keys. Each
 // section of the options file is one; copying copies every item.

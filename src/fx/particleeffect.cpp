@@ -1,15 +1,15 @@
 // Pooled visual particle effects: the pool and its alive mask, spawning, ageing and fading,
 // the hand-over to a particle system, and drawing as point sprites.
-#include "particleeffect.h"
+#include "fx/particleeffect.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <cfloat>
 #include <cmath>
 
-#include "particleprogram.h"
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "fx/particleprogram.h"
 
 namespace
 {

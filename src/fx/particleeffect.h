@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "mathtypes.h"
-#include "particlesystem.h"
-#include "resources.h"
+#include "core/mathtypes.h"
+#include "fx/particlesystem.h"
+#include "render/resources.h"
 
 class ParticleEffect;
 class ParticleProgram;

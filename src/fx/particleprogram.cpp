@@ -1,10 +1,10 @@
 // The point-sprite shader program: its locations, attribute formats and point-sprite state.
-#include "particleprogram.h"
+#include "fx/particleprogram.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "glstate.h"
+#include "render/glstate.h"
 
 namespace
 {

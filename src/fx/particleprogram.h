@@ -1,7 +1,7 @@
 // The point-sprite shader program that every particle effect draws through.
 #pragma once
 
-#include "gprogram.h"
+#include "render/gprogram.h"
 
 // Draws GL points sized and coloured per vertex, textured over each point sprite. Created and
 // registered as "ParticleEffect" by the first effect; all effects share it.

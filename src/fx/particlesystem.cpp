@@ -1,7 +1,7 @@
 // Point-particle physics: integration under gravity, the collision step and the bounce.
-#include "particlesystem.h"
+#include "fx/particlesystem.h"
 
-#include "vkassert.h"
+#include "core/vkassert.h"
 
 Particle::Particle() : mGravityScale(1.0f), mRestitution(0.2f), mFriction(0.8f), mCollided(false) {}
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 // A point mass; a plain record that its owner (usually a particle effect's pool slot) holds.
 struct Particle

@@ -1,5 +1,5 @@
 // A unit's orders: the common counters and the durations of the interaction codes.
-#include "actions.h"
+#include "game/actions.h"
 
 Action::Action(int kind) : mKind(kind), mProgress(0), mDuration(100), mTimer(0.0f) {}
 

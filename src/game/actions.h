@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pathsearch.h"
+#include "game/pathsearch.h"
 
 class GameObject;
 

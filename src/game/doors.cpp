@@ -1,15 +1,15 @@
 // Doors: opening for nearby units, the frame that blocks an open door's sides, their picture
 // and status lights; entry doors that stay shut and let an intruder in every 600 ticks.
-#include "doors.h"
+#include "game/doors.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 
-#include "drawing.h"
-#include "gamestate.h"
-#include "gprogram.h"
-#include "intruder.h"
-#include "playable.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/playable.h"
+#include "render/drawing.h"
+#include "render/gprogram.h"
 
 namespace
 {

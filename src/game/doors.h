@@ -2,8 +2,8 @@
 // that never open and let intruders in.
 #pragma once
 
-#include "gameobject.h"
-#include "resources.h"
+#include "game/gameobject.h"
+#include "render/resources.h"
 
 enum
 {

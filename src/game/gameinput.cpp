@@ -2,12 +2,12 @@
 // the selected units, keys to the only selected unit, Escape, and moving on after a level ends.
 #include <algorithm>
 
-#include "gameobject.h"
-#include "gamestate.h"
-#include "platform.h"
-#include "playable.h"
-#include "pointer.h"
-#include "system.h"
+#include "app/system.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "game/gameobject.h"
+#include "game/gamestate.h"
+#include "game/playable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The base level object and the overlap test.
-#include "gameobject.h"
+#include "game/gameobject.h"
 
-#include "drawing.h"
+#include "render/drawing.h"
 
 GameObject::GameObject(GameState* game, Vector position, Vector size)
     : mPosition(position), mDesiredPosition(position), mVelocity(), mSize(size), mGame(game),

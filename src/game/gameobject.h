@@ -1,7 +1,7 @@
 // The base of everything that lives on the level map, and the overlap test between two objects.
 #pragma once
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 class GameState;
 

@@ -1,17 +1,17 @@
 // The level state: construction, the fixed update cycle, spawning, level loading from the
 // level image, and the choice of tile pictures.
-#include "gamestate.h"
+#include "game/gamestate.h"
 
 #include <GL/gl.h>
 #include <cstdio>
 #include <string>
 
-#include "doors.h"
-#include "gameobject.h"
-#include "objects.h"
-#include "platform.h"
-#include "playable.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "game/doors.h"
+#include "game/gameobject.h"
+#include "game/objects.h"
+#include "game/playable.h"
 
 namespace
 {

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "bmfont.h"
-#include "imageloader.h"
-#include "mathtypes.h"
-#include "resources.h"
-#include "sound.h"
-#include "state.h"
+#include "audio/sound.h"
+#include "core/mathtypes.h"
+#include "core/state.h"
+#include "render/imageloader.h"
+#include "render/resources.h"
+#include "text/bmfont.h"
 
 class Door;
 class GameObject;

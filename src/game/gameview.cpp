@@ -3,14 +3,14 @@
 #include <GL/gl.h>
 #include <algorithm>
 
-#include "drawing.h"
-#include "gameobject.h"
-#include "gamestate.h"
-#include "glstate.h"
-#include "gprogram.h"
-#include "intruder.h"
-#include "platform.h"
-#include "playable.h"
+#include "core/platform.h"
+#include "game/gameobject.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/playable.h"
+#include "render/drawing.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "doors.h"
-#include "gameobject.h"
-#include "gamestate.h"
-#include "intruder.h"
-#include "objects.h"
-#include "playable.h"
-#include "vkassert.h"
+#include "core/vkassert.h"
+#include "game/doors.h"
+#include "game/gameobject.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // orders, and carrying out door work, shooting and healing tick by tick.
 #include <algorithm>
 
-#include "doors.h"
-#include "gamestate.h"
-#include "intruder.h"
-#include "objects.h"
-#include "platform.h"
-#include "playable.h"
+#include "core/platform.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
 // colours, and the start, mute and quit actions.
-#include "introstate.h"
+#include "game/introstate.h"
 
-#include "gamestate.h"
-#include "platform.h"
-#include "pointer.h"
-#include "sound.h"
-#include "system.h"
+#include "app/system.h"
+#include "audio/sound.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "game/gamestate.h"
 
 namespace
 {

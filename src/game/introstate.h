@@ -1,9 +1,9 @@
 // The title screen: the game's name, "Start" and "Mute Music"; Escape quits.
 #pragma once
 
-#include "bmfont.h"
-#include "mathtypes.h"
-#include "state.h"
+#include "core/mathtypes.h"
+#include "core/state.h"
+#include "text/bmfont.h"
 
 class IntroState : public State
 {

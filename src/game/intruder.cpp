@@ -1,13 +1,13 @@
 // Intruder decisions: whom to shoot, the walk toward the secret, and breaking locked doors
 // when every route is shut.
-#include "intruder.h"
+#include "game/intruder.h"
 
 #include <algorithm>
 
-#include "doors.h"
-#include "gamestate.h"
-#include "objects.h"
-#include "platform.h"
+#include "core/platform.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/objects.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "playable.h"
+#include "game/playable.h"
 
 class Door;
 

@@ -1,15 +1,15 @@
 // Secrets, medkits, wall cameras and bullets: their rules and their pictures from the atlas.
-#include "objects.h"
+#include "game/objects.h"
 
 #include <GL/gl.h>
 #include <cmath>
 
-#include "drawing.h"
-#include "gamestate.h"
-#include "gprogram.h"
-#include "intruder.h"
-#include "platform.h"
-#include "playable.h"
+#include "core/platform.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/playable.h"
+#include "render/drawing.h"
+#include "render/gprogram.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The other level objects: the secret the squad guards, medkits, wall cameras and bullets.
 #pragma once
 
-#include "gameobject.h"
-#include "resources.h"
+#include "game/gameobject.h"
+#include "render/resources.h"
 
 // Ends the level when an intruder touches it.
 class Secret : public GameObject

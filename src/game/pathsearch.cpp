@@ -1,15 +1,15 @@
 // The A* search over the level image: eight-way steps with integer costs, the Manhattan
 // estimate, the first-smallest selection and swap removal from the open list.
-#include "pathsearch.h"
+#include "game/pathsearch.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
-#include "doors.h"
-#include "gamestate.h"
-#include "imageloader.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "render/imageloader.h"
 
 int IVec::Dist(IVec other) const
 {
@@ -154,16 +154,6 @@ private:
     std::vector<uint64_t> mTree;    // node 1 is the root, node i has children 2i and 2i + 1
 };
 } // namespace
-
-std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<GameObject*>& objects,
-                                  IVec start, IVec goal, std::deque<Door*>* blockingDoors)
-{
-    std::vector<Door*> doors; // of Door*, not owned: the doors among objects, in list order
-    for (GameObject* object : objects)
-        if (Door* door = dynamic_cast<Door*>(object))
-            doors.push_back(door);
-    return pathsearch_FindAmongDoors(image, doors, start, goal, blockingDoors);
-}
 
 std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
                                             IVec start, IVec goal, std::deque<Door*>* blockingDoors)

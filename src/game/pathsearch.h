@@ -6,7 +6,6 @@
 #include <vector>
 
 class Door;
-class GameObject;
 struct ImageData;
 
 // A tile coordinate: column x, row y.
@@ -36,13 +35,10 @@ struct AStarNode
 // The search shared by Playable::CalculatePath and Intruder::CalculateAttackPath: the path
 // from start to goal over the image's tiles, goal first and the first tile to step onto last,
 // the start itself left out; empty when there is none (or the start lies outside the image).
-// Walls block; a door tile blocks while a locked, unbroken Door of objects stands exactly on
-// it. Every such door met is appended to blockingDoors when that is given (not owned).
-// Reads image and objects only.
-std::vector<IVec> pathsearch_Find(const ImageData* image, const std::vector<GameObject*>& objects,
-                                  IVec start, IVec goal, std::deque<Door*>* blockingDoors);
-// The same search given only the doors among the live objects, in their list order (the
-// others never matter to it); the units' searches pass GameState::Doors().
+// Walls block; a door tile blocks while a locked, unbroken Door of doors stands exactly on it.
+// Every such door met is appended to blockingDoors when that is given (not owned). The units'
+// searches pass GameState::Doors(), the doors among the live objects in their list order (the
+// other objects never matter to it). Reads image and doors only.
 std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
                                             IVec start, IVec goal,
                                             std::deque<Door*>* blockingDoors);

@@ -1,6 +1,6 @@
 // A unit on the map: its state, the order queue, path following, keyboard steering, the idle
 // look-around, separation from other units and its picture.
-#include "playable.h"
+#include "game/playable.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "drawing.h"
-#include "gamestate.h"
-#include "glstate.h"
-#include "gprogram.h"
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "game/gamestate.h"
+#include "render/drawing.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
 
 const float kUnitTickSeconds = 0.016666668f;
 

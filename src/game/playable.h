@@ -5,10 +5,10 @@
 #include <deque>
 #include <vector>
 
-#include "actions.h"
-#include "gameobject.h"
-#include "pathsearch.h"
-#include "resources.h"
+#include "game/actions.h"
+#include "game/gameobject.h"
+#include "game/pathsearch.h"
+#include "render/resources.h"
 
 // Seconds that every unit timer advances per tick, whatever the frame time (1/60 as a float).
 extern const float kUnitTickSeconds;

@@ -1,8 +1,8 @@
 // Builds the game's two screens for the System.
-#include "screens.h"
+#include "app/screens.h"
 
-#include "gamestate.h"
-#include "introstate.h"
+#include "game/gamestate.h"
+#include "game/introstate.h"
 
 State* CreateLevelScreen(System* system)
 {

@@ -1,12 +1,12 @@
 // The arithmetic and text editing behind the edit box and the slider.
-#include "controllogic.h"
+#include "gui/controllogic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // Labels, the icon view and the push buttons with their nine-patch plate.
-#include "controls.h"
+#include "gui/controls.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 
-#include "drawing.h"
-#include "gprogram.h"
-#include "vkassert.h"
+#include "core/vkassert.h"
+#include "render/drawing.h"
+#include "render/gprogram.h"
 
 const char* const kWidgetFont = "stardos_stencil_bold_314.fnt";
 

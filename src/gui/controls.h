@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bmfont.h"
-#include "resources.h"
-#include "widget.h"
+#include "gui/widget.h"
+#include "render/resources.h"
+#include "text/bmfont.h"
 
 // The one font of every widget text, drawn through the distance-field program at scale 1.
 extern const char* const kWidgetFont;

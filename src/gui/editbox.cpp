@@ -1,12 +1,12 @@
 // The one-line edit box: key and pointer editing through the shared rules, focus and drawing.
-#include "editbox.h"
+#include "gui/editbox.h"
 
 #include <algorithm>
 
-#include "controls.h"
-#include "drawing.h"
-#include "platform.h"
-#include "pointer.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "gui/controls.h"
+#include "render/drawing.h"
 
 EditBox::EditBox() : cursor(0), anchor(0), focused(false), compiledText(kWidgetFont) {}
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "bmfont.h"
-#include "controllogic.h"
-#include "widget.h"
+#include "gui/controllogic.h"
+#include "gui/widget.h"
+#include "text/bmfont.h"
 
 class EditBox : public Widget, public Focusable
 {

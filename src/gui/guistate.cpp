@@ -1,12 +1,12 @@
 // The widget host: input forwarding, the task sweep, the message queue and the widget collector.
-#include "guistate.h"
+#include "gui/guistate.h"
 
 #include <unordered_set>
 
-#include "platform.h"
-#include "pointer.h"
-#include "vkassert.h"
-#include "widget.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "core/vkassert.h"
+#include "gui/widget.h"
 
 void MessageReceiver::PushMessage(Message* message)
 {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "state.h"
+#include "core/state.h"
 
 class Widget;
 

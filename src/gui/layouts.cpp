@@ -1,9 +1,9 @@
 // Layout containers: placement records, screen rectangles, hit tests and event routing.
-#include "layouts.h"
+#include "gui/layouts.h"
 
 #include <algorithm>
 
-#include "vkassert.h"
+#include "core/vkassert.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "mathtypes.h"
-#include "widget.h"
+#include "core/mathtypes.h"
+#include "gui/widget.h"
 
 // Placement record of AbsoluteLayout (pixels) and RelativeLayout (fractions of its size).
 struct AbsoluteLayoutData

@@ -1,9 +1,9 @@
 // The slider: percentage arithmetic through the shared rules, pointer handling and drawing.
-#include "slider.h"
+#include "gui/slider.h"
 
-#include "controls.h"
-#include "drawing.h"
-#include "pointer.h"
+#include "core/pointer.h"
+#include "gui/controls.h"
+#include "render/drawing.h"
 
 Slider::Slider(int minimum_, int maximum_, int value_, std::string label_,
                util::Callback<void(int)> callback_)

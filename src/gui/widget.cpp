@@ -1,8 +1,8 @@
 // The widget tree's shared parts: parent links, the root's content and its keyboard focus.
-#include "widget.h"
+#include "gui/widget.h"
 
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
 
 namespace util
 {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 class Pointer;
 class WidgetContainer;

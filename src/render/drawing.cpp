@@ -1,13 +1,13 @@
 // The basic shapes of the game, each one glDrawArrays with vertices built on the spot.
-#include "drawing.h"
+#include "render/drawing.h"
 
 #include <GL/gl.h>
 #include <cmath>
 #include <vector>
 
-#include "glstate.h"
-#include "gprogram.h"
-#include "resources.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
+#include "render/resources.h"
 
 void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
 {

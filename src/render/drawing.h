@@ -2,7 +2,7 @@
 // through the standard programs, in the current model-view space (window pixels, y down).
 #pragma once
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 struct Texture;
 

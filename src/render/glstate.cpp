@@ -1,7 +1,7 @@
 // The projection and model-view matrix stacks.
-#include "glstate.h"
+#include "render/glstate.h"
 
-#include "vkassert.h"
+#include "core/vkassert.h"
 
 Matrix m_projection_matrix[16];
 Matrix m_modelview_matrix[16];

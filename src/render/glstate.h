@@ -2,7 +2,7 @@
 // stacks that OpenGL 2.0 shaders do not have.
 #pragma once
 
-#include "matrix.h"
+#include "render/matrix.h"
 
 extern Matrix m_projection_matrix[16];
 extern Matrix m_modelview_matrix[16];

@@ -1,15 +1,15 @@
 // Shader compilation, program linking, location lookup and the per-class Use/Unuse rules of
 // the standard programs.
-#include "gprogram.h"
+#include "render/gprogram.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
 #include <cstring>
 
-#include "glstate.h"
-#include "platform.h"
-#include "resources.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "render/glstate.h"
+#include "render/resources.h"
 
 GProgram* m_last_program = nullptr;
 ColorProgram* gl_ColorProg = nullptr;

@@ -2,7 +2,7 @@
 // standard programs every drawing goes through.
 #pragma once
 
-#include "mathtypes.h"
+#include "core/mathtypes.h"
 
 // One compiled GL shader, rebuilt from its resource file on demand.
 class GShader

@@ -1,12 +1,12 @@
 // PNG decoding with libpng into tightly packed 8-bit-per-channel rows, and the placeholder image.
-#include "imageloader.h"
+#include "render/imageloader.h"
 
 #include <GL/gl.h>
 #include <csetjmp>
 #include <cstdlib>
 #include <png.h>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace
 {
@@ -195,21 +195,4 @@ void imageloader_destroy(ImageData* image)
         return;
     free(image->pixels);
     free(image);
-}
-
-int imageloader_bytes_per_pixel(unsigned int internalFormat)
-{
-    switch (internalFormat)
-    {
-    case GL_RGBA:
-        return 4;
-    case GL_RGB:
-        return 3;
-    case GL_LUMINANCE_ALPHA:
-        return 2;
-    case GL_LUMINANCE:
-        return 1;
-    default:
-        return 0;
-    }
 }

@@ -18,5 +18,3 @@ ImageData* imageloader_load_png(FILE* file);
 ImageData* imageloader_create_placeholder();
 // Frees the pixels and the record; accepts null.
 void imageloader_destroy(ImageData* image);
-// Bytes per pixel of one of the four formats.
-int imageloader_bytes_per_pixel(unsigned int internalFormat);

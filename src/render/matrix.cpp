@@ -1,9 +1,9 @@
 // Matrix operations in element-index form, so that they read the same as OpenGL's layout.
-#include "matrix.h"
+#include "render/matrix.h"
 
 #include <cmath>
 
-#include "vkassert.h"
+#include "core/vkassert.h"
 
 void Matrix::loadIdentity(Matrix* m)
 {
@@ -17,8 +17,9 @@ void Matrix::multiply(Matrix* out, const Matrix* a, const Matrix* b)
     Matrix tmp;
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++)
-            tmp.m[i * 4 + j] = a->m[i * 4 + 0] * b->m[0 * 4 + j] + a->m[i * 4 + 1] * b->m[1 * 4 + j] +
-                               a->m[i * 4 + 2] * b->m[2 * 4 + j] + a->m[i * 4 + 3] * b->m[3 * 4 + j];
+            tmp.m[i * 4 + j] =
+                a->m[i * 4 + 0] * b->m[0 * 4 + j] + a->m[i * 4 + 1] * b->m[1 * 4 + j] +
+                a->m[i * 4 + 2] * b->m[2 * 4 + j] + a->m[i * 4 + 3] * b->m[3 * 4 + j];
     *out = tmp;
 }
 

@@ -1,16 +1,16 @@
 // The resource manager: the texture cache with counted handles and its lock, vertex buffers,
 // the program registry, shader sources, reload of every GL object, and the destruction order.
-#include "resources.h"
+#include "render/resources.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "gprogram.h"
-#include "platform.h"
-#include "sound.h"
-#include "vkassert.h"
+#include "audio/sound.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "render/gprogram.h"
 
 Resources* Resources::I = nullptr;
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "imageloader.h"
+#include "render/imageloader.h"
 
 class BmFont;
 class Font;

@@ -1,6 +1,6 @@
 // Reading text BMFont descriptors, laying out one line of text into triangles, and drawing
 // it plainly or through the distance-field program.
-#include "bmfont.h"
+#include "text/bmfont.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -10,11 +10,11 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "drawing.h"
-#include "glstate.h"
-#include "gprogram.h"
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "render/drawing.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
 
 // The descriptor is read with scan formats, so a blank in a format matches any run of white
 // space (CRLF line ends included). Every failure closes the file first; the report names this

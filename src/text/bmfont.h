@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mathtypes.h"
-#include "resources.h"
+#include "core/mathtypes.h"
+#include "render/resources.h"
 
 // Metrics of one glyph, all in font pixels.
 struct BmChar

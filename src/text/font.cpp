@@ -1,5 +1,5 @@
 // Scanning a font image for its glyphs, and laying out and drawing text in the result.
-#include "font.h"
+#include "text/font.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drawing.h"
-#include "glstate.h"
-#include "gprogram.h"
-#include "platform.h"
-#include "vkassert.h"
+#include "core/platform.h"
+#include "core/vkassert.h"
+#include "render/drawing.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
 
 TextureScanner::TextureScanner(ImageData* image, int lineHeight)
     : mX(0), mY(0), mImageWidth(image->width), mImageHeight(image->height), mLineHeight(lineHeight),

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "imageloader.h"
-#include "mathtypes.h"
-#include "resources.h"
+#include "core/mathtypes.h"
+#include "render/imageloader.h"
+#include "render/resources.h"
 
 // One glyph's place in the font image, in pixels.
 struct Rect

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bmfont.h"
-#include "font.h"
-#include "platform.h"
-#include "resources.h"
+#include "core/platform.h"
+#include "render/resources.h"
+#include "text/bmfont.h"
+#include "text/font.h"
 
 namespace
 {

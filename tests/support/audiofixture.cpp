@@ -10,7 +10,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "linuxsound.h"
+#include "audio/linuxsound.h"
 
 namespace vktest
 {

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "gprogram.h"
-#include "system.h"
-#include "window.h"
+#include "app/system.h"
+#include "app/window.h"
+#include "render/gprogram.h"
 
 namespace vktest
 {

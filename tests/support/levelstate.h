@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "doors.h"
-#include "gamestate.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 #include "glfixture.h"
-#include "intruder.h"
 #include "levelfixture.h"
-#include "objects.h"
-#include "playable.h"
 #include "tempdir.h"
 
 // Level state tests need the GL context (the state loads textures and texts when built).

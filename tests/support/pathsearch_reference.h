@@ -8,10 +8,10 @@
 #include <deque>
 #include <vector>
 
-#include "doors.h"
-#include "gamestate.h"
-#include "imageloader.h"
-#include "pathsearch.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/pathsearch.h"
+#include "render/imageloader.h"
 
 namespace vktest
 {

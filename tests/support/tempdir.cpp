@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace vktest
 {

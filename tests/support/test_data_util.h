@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "imageloader.h"
+#include "render/imageloader.h"
 
 namespace datatest
 {

@@ -4,9 +4,9 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include "core/platform.h"
 #include "glfixture.h"
-#include "glstate.h"
-#include "platform.h"
+#include "render/glstate.h"
 
 TEST_F(GlTest, WindowHasProgramSizeAndGl2Context)
 {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "../unit/test_data_util.h"
-#include "bmfont.h"
-#include "font.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
-#include "resources.h"
+#include "render/resources.h"
+#include "test_data_util.h"
+#include "text/bmfont.h"
+#include "text/font.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;

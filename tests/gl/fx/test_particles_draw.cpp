@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fx/particleeffect.h"
+#include "fx/particleprogram.h"
 #include "glfixture.h"
-#include "glstate.h"
 #include "levelfixture.h"
-#include "particleeffect.h"
-#include "particleprogram.h"
-#include "resources.h"
+#include "render/glstate.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

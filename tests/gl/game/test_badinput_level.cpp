@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "levelstate.h"
-#include "platform.h"
-#include "pointer.h"
 
 namespace
 {

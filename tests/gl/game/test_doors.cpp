@@ -2,8 +2,8 @@
 // and entry doors release an intruder above them every 600 ticks, all in step.
 #include <gtest/gtest.h>
 
+#include "audio/sound.h"
 #include "levelstate.h"
-#include "sound.h"
 
 namespace
 {

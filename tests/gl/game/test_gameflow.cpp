@@ -2,10 +2,10 @@
 // swap rule, the end of a level, and the player's pointer and key commands.
 #include <gtest/gtest.h>
 
+#include "app/system.h"
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "levelstate.h"
-#include "platform.h"
-#include "pointer.h"
-#include "system.h"
 
 namespace
 {

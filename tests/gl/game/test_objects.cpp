@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "core/platform.h"
 #include "levelstate.h"
-#include "platform.h"
 
 using ObjectTest = LevelStateTest;
 

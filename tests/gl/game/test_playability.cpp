@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "actions.h"
-#include "doors.h"
-#include "gamestate.h"
+#include "game/actions.h"
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
 #include "glfixture.h"
-#include "intruder.h"
-#include "objects.h"
-#include "playable.h"
 #include "tempdir.h"
 
 namespace

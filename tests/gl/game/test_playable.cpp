@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "levelstate.h"
-#include "platform.h"
 
 namespace
 {

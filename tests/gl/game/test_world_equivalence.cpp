@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../unit/pathsearch_reference.h"
 #include "levelstate.h"
+#include "pathsearch_reference.h"
+#include "pathsearchfixture.h"
 
 namespace
 {
@@ -371,8 +372,9 @@ TEST_F(WorldEquivalence, PathSearchesGivenOnlyTheDoors)
                     ASSERT_EQ(searcher->CalculateAttackPath(start, goal), expected);
                     ASSERT_EQ(searcher->mBlockingDoors, expectedDoors);
                     ASSERT_EQ(searcher->CalculatePath(start, goal), expected);
-                    ASSERT_EQ(pathsearch_Find(mGame->mImage, mGame->mObjects, start, goal, nullptr),
-                              expected);
+                    ASSERT_EQ(
+                        vktest::FindPath(mGame->mImage, mGame->mObjects, start, goal, nullptr),
+                        expected);
                     found += expected.empty() ? 0 : 1;
                     recorded += expectedDoors.empty() ? 0 : 1;
                     total++;

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/system.h"
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "glfixture.h"
 #include "gui/controls.h"
 #include "gui/editbox.h"
@@ -19,10 +22,7 @@
 #include "gui/layouts.h"
 #include "gui/slider.h"
 #include "levelfixture.h"
-#include "platform.h"
-#include "pointer.h"
-#include "resources.h"
-#include "system.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "glfixture.h"
-#include "gprogram.h"
-#include "resources.h"
+#include "render/gprogram.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

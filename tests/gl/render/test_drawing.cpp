@@ -6,10 +6,10 @@
 #include <png.h>
 #include <vector>
 
-#include "drawing.h"
 #include "glfixture.h"
-#include "glstate.h"
-#include "resources.h"
+#include "render/drawing.h"
+#include "render/glstate.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "glfixture.h"
-#include "glstate.h"
-#include "gprogram.h"
-#include "resources.h"
+#include "pixelformat.h"
+#include "render/glstate.h"
+#include "render/gprogram.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 using ::testing::HasSubstr;
@@ -439,7 +440,7 @@ ImageData* NewImage(int width, int height, unsigned int format)
     image->height = height;
     image->internalFormat = format;
     image->pixels = static_cast<unsigned char*>(
-        calloc(static_cast<size_t>(width) * height, imageloader_bytes_per_pixel(format)));
+        calloc(static_cast<size_t>(width) * height, vktest::BytesPerPixel(format)));
     return image;
 }
 

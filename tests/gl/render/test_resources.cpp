@@ -10,10 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "drawing.h"
 #include "glfixture.h"
-#include "gprogram.h"
-#include "resources.h"
+#include "pixelformat.h"
+#include "render/drawing.h"
+#include "render/gprogram.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 using ::testing::AllOf;
@@ -332,7 +333,7 @@ TEST_F(GlTest, UploadPremultipliesAlphaInPlace)
 
         // What GL holds, read back as RGBA (GL reads luminance back into red only).
         std::vector<uint8_t> held = TextureBytes(&record);
-        int channels = imageloader_bytes_per_pixel(c.format);
+        int channels = vktest::BytesPerPixel(c.format);
         for (int i = 0; i < 4; i++)
         {
             const uint8_t* p = &c.out[i * channels];

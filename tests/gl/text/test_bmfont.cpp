@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "bmfont.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
 #include "levelfixture.h"
-#include "resources.h"
+#include "render/resources.h"
 #include "tempdir.h"
+#include "text/bmfont.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;

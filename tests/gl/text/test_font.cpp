@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "font.h"
 #include "fonttestutil.h"
 #include "glfixture.h"
 #include "levelfixture.h"
-#include "resources.h"
+#include "render/resources.h"
 #include "tempdir.h"
+#include "text/font.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;

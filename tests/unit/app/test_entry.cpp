@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "entry.h"
-#include "platform.h"
+#include "app/entry.h"
+#include "core/platform.h"
 #include "tempdir.h"
 
 namespace

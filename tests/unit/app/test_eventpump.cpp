@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "pointer.h"
-#include "system.h"
+#include "app/system.h"
+#include "app/window.h"
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "tempdir.h"
-#include "window.h"
 
 namespace
 {
@@ -75,7 +75,6 @@ class EventPumpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window_ResetPointerMemory();
         mState = new EventLog(&mSystem);
         mSystem.mIntroState = mState;
         mSystem.ChangeState(mState);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "pointer.h"
-#include "resources.h"
-#include "sound.h"
-#include "system.h"
+#include "app/system.h"
+#include "audio/sound.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "audio/linuxsound.h"
 #include "audiofixture.h"
-#include "linuxsound.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <list>
 #include <string>
 
+#include "audio/linuxsound.h"
 #include "audiofixture.h"
-#include "linuxsound.h"
 
 using vktest::AudioTest;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "options.h"
-#include "resources.h"
-#include "sound.h"
-#include "system.h"
+#include "app/system.h"
+#include "audio/sound.h"
+#include "core/options.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

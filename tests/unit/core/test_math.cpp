@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "mathtypes.h"
-#include "matrix.h"
+#include "core/mathtypes.h"
+#include "render/matrix.h"
 
 namespace
 {
@@ -104,8 +104,8 @@ TEST(Rectangle, BorderIsOutside)
     {
         Vector p;
         bool inside;
-    } cases[] = {{{0, 5}, false}, {{10, 5}, false}, {{5, 0}, false},
-                 {{5, 10}, false}, {{5, 5}, true},  {{0.01f, 9.99f}, true}};
+    } cases[] = {{{0, 5}, false},  {{10, 5}, false}, {{5, 0}, false},
+                 {{5, 10}, false}, {{5, 5}, true},   {{0.01f, 9.99f}, true}};
     for (const Case& c : cases)
         EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "options.h"
+#include "core/options.h"
 #include "tempdir.h"
 
 namespace

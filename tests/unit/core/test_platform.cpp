@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform.h"
+#include "core/platform.h"
 #include "tempdir.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "properties.h"
+#include "core/properties.h"
 
 namespace
 {

@@ -7,8 +7,9 @@
 // objects are needed): one node per pixel, eight neighbours visited row by row with the goal
 // test first, walls by colour, door tiles blocking only while their door is locked and not
 // broken, step cost 1 straight and 2 diagonal, Manhattan estimate, the first of equal best
-// scores in an unordered open list whose removal moves the last element into the gap. Entry door tiles are not walls for the
-// search, although no unit can pass one, so every route the search returns must avoid them.
+// scores in an unordered open list whose removal moves the last element into the gap. Entry door
+// tiles are not walls for the search, although no unit can pass one, so every route the search
+// returns must avoid them.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -20,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "pathsearch.h"
+#include "game/pathsearch.h"
+#include "pathsearchfixture.h"
 #include "test_data_util.h"
 
 namespace
@@ -378,8 +380,8 @@ TEST_P(LevelData, GameSearchFromEverySpawnAgreesAndAvoidsEntryDoors)
     for (const Tile& e : mLevel.All(kBlue))
     {
         Tile start = SpawnTile(e);
-        std::vector<IVec> found =
-            pathsearch_Find(image.get(), {}, IVec(start.x, start.y), IVec(goal.x, goal.y), nullptr);
+        std::vector<IVec> found = vktest::FindPath(image.get(), {}, IVec(start.x, start.y),
+                                                   IVec(goal.x, goal.y), nullptr);
         std::vector<Tile> path;
         for (const IVec& v : found)
             path.push_back(Tile{v.x, v.y});

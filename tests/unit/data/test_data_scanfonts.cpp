@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "font.h"
 #include "test_data_util.h"
+#include "text/font.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "particleeffect.h"
-#include "particleprogram.h"
-#include "resources.h"
+#include "fx/particleeffect.h"
+#include "fx/particleprogram.h"
+#include "render/resources.h"
 
 namespace
 {

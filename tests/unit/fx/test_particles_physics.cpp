@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "particlesystem.h"
+#include "fx/particlesystem.h"
 
 namespace
 {

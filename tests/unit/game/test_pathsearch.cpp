@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "imageloader.h"
+#include "game/pathsearch.h"
 #include "levelfixture.h"
-#include "pathsearch.h"
+#include "pathsearchfixture.h"
+#include "render/imageloader.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ struct Grid
     }
     std::vector<IVec> Find(IVec start, IVec goal) const
     {
-        return pathsearch_Find(&image, std::vector<GameObject*>(), start, goal, nullptr);
+        return vktest::FindPath(&image, std::vector<GameObject*>(), start, goal, nullptr);
     }
     std::vector<unsigned char> bytes;
     ImageData image;

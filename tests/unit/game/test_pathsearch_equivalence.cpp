@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "imageloader.h"
+#include "game/pathsearch.h"
 #include "levelfixture.h"
-#include "pathsearch.h"
 #include "pathsearch_reference.h"
+#include "pathsearchfixture.h"
+#include "render/imageloader.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ struct RandomGrid
 // Runs both searches and reports the first difference with the map that shows it.
 ::testing::AssertionResult SameAsReference(const RandomGrid& grid, IVec start, IVec goal)
 {
-    std::vector<IVec> fast = pathsearch_Find(&grid.image, {}, start, goal, nullptr);
+    std::vector<IVec> fast = vktest::FindPath(&grid.image, {}, start, goal, nullptr);
     std::vector<IVec> reference = vktest::ReferenceFindPath(&grid.image, {}, start, goal, nullptr);
     if (fast == reference)
         return ::testing::AssertionSuccess();
@@ -103,7 +104,7 @@ TEST_P(PathSearchEquivalence, SamePathAsTheLinearScanOnRandomMaps)
             // Now and then a goal off the map, which makes the search visit every tile it can.
             IVec goal = s % 10 == 9 ? IVec(grid.image.width + 3, -2) : IVec(x(random), y(random));
             ASSERT_TRUE(SameAsReference(grid, start, goal));
-            found += pathsearch_Find(&grid.image, {}, start, goal, nullptr).empty() ? 0 : 1;
+            found += vktest::FindPath(&grid.image, {}, start, goal, nullptr).empty() ? 0 : 1;
             total++;
         }
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "gui/controllogic.h"
-#include "platform.h"
 
 using namespace Platform;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/pointer.h"
 #include "gui/layouts.h"
 #include "gui/widget.h"
-#include "pointer.h"
 
 namespace
 {

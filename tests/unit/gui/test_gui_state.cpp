@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "gui/guistate.h"
 #include "gui/layouts.h"
 #include "gui/widget.h"
-#include "platform.h"
-#include "pointer.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
+#include "core/pointer.h"
 #include "gui/layouts.h"
 #include "gui/widget.h"
-#include "platform.h"
-#include "pointer.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include <vector>
 #include <zlib.h>
 
-#include "imageloader.h"
-#include "resources.h"
+#include "render/imageloader.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

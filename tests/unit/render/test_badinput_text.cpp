@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "resources.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "glstate.h"
+#include "render/glstate.h"
 
 using ::testing::HasSubstr;
 

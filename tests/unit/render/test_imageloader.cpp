@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "glfixture.h"
-#include "imageloader.h"
+#include "pixelformat.h"
+#include "render/imageloader.h"
 
 using ::testing::HasSubstr;
 
@@ -149,7 +150,7 @@ unsigned int FormatForChannels(int channels)
 std::vector<uint8_t> Pixels(const ImageData* image)
 {
     size_t size = static_cast<size_t>(image->width) * image->height *
-                  imageloader_bytes_per_pixel(image->internalFormat);
+                  vktest::BytesPerPixel(image->internalFormat);
     return std::vector<uint8_t>(image->pixels, image->pixels + size);
 }
 
@@ -540,11 +541,7 @@ TEST(ImageLoader, PlaceholderIsRedLinesOnDarkGrey)
     EXPECT_EQ(grey, 256 - 60);
 }
 
-TEST(ImageLoader, BytesPerPixelOfTheFourFormats)
+TEST(ImageLoader, DestroyAcceptsNull)
 {
-    EXPECT_EQ(imageloader_bytes_per_pixel(GL_RGBA), 4);
-    EXPECT_EQ(imageloader_bytes_per_pixel(GL_RGB), 3);
-    EXPECT_EQ(imageloader_bytes_per_pixel(GL_LUMINANCE_ALPHA), 2);
-    EXPECT_EQ(imageloader_bytes_per_pixel(GL_LUMINANCE), 1);
-    imageloader_destroy(nullptr); // accepted
+    imageloader_destroy(nullptr);
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "bmfont.h"
 #include "tempdir.h"
+#include "text/bmfont.h"
 
 namespace
 {

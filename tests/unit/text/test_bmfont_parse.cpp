@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "bmfont.h"
 #include "tempdir.h"
+#include "text/bmfont.h"
 
 namespace
 {

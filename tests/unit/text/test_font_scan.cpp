@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font.h"
+#include "text/font.h"
 
 namespace
 {
