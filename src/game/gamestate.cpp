@@ -3,6 +3,7 @@
 #include "game/gamestate.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,10 @@
 namespace
 {
 const float kLevelSeconds = 180.0f;
+// The most one update takes off the countdown. A stalled or suspended process hands its whole
+// stall over as one step, while the world moves one tick per update whatever the step; the
+// countdown must not run on alone. A normal frame of 16 ms is far below it.
+const float kMaxCountdownStep = 0.1f;
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 } // namespace
 
@@ -33,7 +38,8 @@ GameState::GameState(System* system)
     : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
       mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
       mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
-      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mIndexed(false),
+      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mPaused(false),
+      mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile), mIndexed(false),
       mIndexedData(nullptr), mIndexedSize(0)
 {
     SoundSystem* sound = Resources::I->mSoundSystem;
@@ -67,10 +73,10 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
-    if (mStatus != StatusPlaying)
+    if (mStatus != StatusPlaying || mPaused)
         return;
 
-    mTimeLeft -= seconds;
+    mTimeLeft -= std::min(seconds, kMaxCountdownStep);
     if (mTimeLeft <= 0)
         mStatus = StatusWon;
 
@@ -148,6 +154,7 @@ void GameState::LoadLevel(int level)
     mLevel = level;
     mTimeLeft = kLevelSeconds;
     mStatus = StatusPlaying;
+    mPaused = false;
     mPressPointer = nullptr;
 
     DestroyObjects();
