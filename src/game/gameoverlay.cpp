@@ -9,7 +9,7 @@
 
 namespace
 {
-const Color kPanelColor(0, 0, 0, 0.65f); // premultiplied: darkens what lies beneath
+const Color kPanelColor(0, 0, 0, 0.55f); // premultiplied: darkens what lies beneath
 const float kHintGrey = 0.85f;
 
 // A box in window pixels.
