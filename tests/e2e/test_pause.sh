@@ -37,6 +37,14 @@ take_focus_away() {
   sleep 0.5
   xdotool windowfocus "$ROOT_WINDOW"
 }
+# Escape back to the title, Escape again to quit with status 0.
+quit_from_level() {
+  key Escape
+  poll 20 "the title after Escape" region_has 440 200 400 110 "$WHITE" 0.02
+  key Escape
+  wait_exit 20
+  [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+}
 # True when the fresh screenshot shows the banner: its text over the map.
 banner_shown() {
   # shellcheck disable=SC2086
@@ -73,14 +81,7 @@ differ "$E2E_TMP/paused-a.png" "$SHOT" && fail "the picture changed while paused
 # the picture around the squad is the selection.
 units=$(level_units assets/level1.png)
 [ -n "$units" ] || fail "level1.png has no units"
-minx=10000 miny=10000 maxx=0 maxy=0
-while read -r tx ty; do
-  wx=$((32 * tx + 32)) wy=$((32 * ty + 64))
-  [ $wx -lt $minx ] && minx=$wx
-  [ $wy -lt $miny ] && miny=$wy
-  [ $wx -gt $maxx ] && maxx=$wx
-  [ $wy -gt $maxy ] && maxy=$wy
-done <<<"$units"
+units_box "$units"
 SQUAD="$((maxx - minx + 52))x$((maxy - miny + 52))+$((minx - 10))+$((miny - 10))"
 squad_to() {
   snap
@@ -177,11 +178,7 @@ xdotool windowunmap "$GAME_WINDOW"
 sleep 0.5
 xdotool windowmap "$GAME_WINDOW"
 poll 10 "the banner after iconifying" banner_shown
-key Escape
-poll 20 "the title after Escape" region_has 440 200 400 110 "$WHITE" 0.02
-key Escape
-wait_exit 20
-[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+quit_from_level
 
 # With Game_PauseOnFocusLoss=0 the level plays on without the focus.
 mkdir -p "$HOME/.config/quillmoss"
@@ -200,9 +197,5 @@ banner_shown && fail "a banner although the option turns the focus pause off"
 # Space still pauses.
 key space
 poll 10 "the paused banner by Space" banner_shown
-key Escape
-poll 20 "the title after Escape" region_has 440 200 400 110 "$WHITE" 0.02
-key Escape
-wait_exit 20
-[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+quit_from_level
 echo "ok"

@@ -20,38 +20,11 @@ public:
     int* mTicks;
 };
 
-// The title screen stand-in for switch requests.
-class Title : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
 } // namespace
 
-class GameFlowTest : public LevelStateTest
+class GameFlowTest : public CurrentLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        LevelStateTest::SetUp();
-        mTitle = std::make_unique<Title>(mSystem);
-        mSystem->mIntroState = mTitle.get();
-        mSystem->mCurrentState = mGame.get();
-    }
-    void TearDown() override
-    {
-        mSystem->mIntroState = nullptr;
-        mSystem->mCurrentState = nullptr;
-        mSystem->mNextState = nullptr;
-        LevelStateTest::TearDown();
-    }
     void Press(Pointer* p, Vector at)
     {
         p->position = at;
@@ -64,7 +37,6 @@ protected:
         p->isDown = false;
         mGame->PointerUp(p);
     }
-    std::unique_ptr<Title> mTitle;
 };
 
 TEST_F(GameFlowTest, OneUpdateTakesAtMostATenthOfASecondOffTheCountdown)

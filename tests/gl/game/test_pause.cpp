@@ -22,20 +22,6 @@ namespace
 {
 const float kTick = 1.0f / 60;
 
-// The title screen stand-in for switch requests.
-class Title : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
-
 std::string Hex(float value)
 {
     char text[64];
@@ -49,39 +35,24 @@ std::string Hex(Vector v)
 }
 } // namespace
 
-class PauseTest : public LevelStateTest
+class PauseTest : public CurrentLevelTest
 {
 protected:
     void SetUp() override
     {
-        LevelStateTest::SetUp();
-        mTitle = std::make_unique<Title>(mSystem);
-        mSystem->mIntroState = mTitle.get();
-        mSystem->mCurrentState = mGame.get();
+        CurrentLevelTest::SetUp();
         Options.Reset();
     }
     void TearDown() override
     {
         Options.Reset();
-        mSystem->mIntroState = nullptr;
-        mSystem->mCurrentState = nullptr;
-        mSystem->mNextState = nullptr;
-        LevelStateTest::TearDown();
+        CurrentLevelTest::TearDown();
     }
     void SetOptions(const char* text)
     {
         Options.Reset();
         std::vector<char> buffer(text, text + strlen(text) + 1);
         Options.Parse(buffer.data());
-    }
-    void Click(Vector at)
-    {
-        Pointer pointer;
-        pointer.position = at;
-        pointer.isDown = true;
-        mGame->PointerDown(&pointer);
-        pointer.isDown = false;
-        mGame->PointerUp(&pointer);
     }
     void Drag(Vector from, Vector to)
     {
@@ -94,6 +65,7 @@ protected:
         pointer.isDown = false;
         mGame->PointerUp(&pointer);
     }
+    void Click(Vector at) { Drag(at, at); }
 
     // Everything an update can change, exactly: the countdown, the status, and every live,
     // dead and queued object with its kind's own state.
@@ -125,8 +97,6 @@ protected:
         }
         return s;
     }
-
-    std::unique_ptr<Title> mTitle;
 };
 
 TEST_F(PauseTest, SpaceHoldsEverythingStillAndResumes)
