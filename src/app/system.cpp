@@ -141,8 +141,9 @@ void System::HandleEvents()
             mCurrentState->KeyUp(mModifiers, event.key);
         }
     }
-    // A window manager may take the focus away and give it back within one poll (a click on
-    // the window itself does that); only a change that lasts to the end of the frame counts.
+    // The focus can leave and come back within one poll (X reports both when the focus moves
+    // to the window from the pointer's root); only a change that lasts to the end of the
+    // frame counts.
     bool hasFocus = (mFocus & (FocusInput | FocusShown)) == (FocusInput | FocusShown);
     if (hasFocus != mFocusDelivered)
     {

@@ -52,7 +52,7 @@ public:
     void TouchEvent(int id, int type, int x, int y);
     void KeyDown(int key);
     void KeyUp(int key);
-    // Queue only: the window gained (1) or lost (0) what the bits of `what` name (FocusInput,
+    // Records only: the window gained (1) or lost (0) what the bits of `what` name (FocusInput,
     // FocusShown); the event translation calls it for the window's active events. The next
     // HandleEvents tells the current state when the window's focus as a whole has changed.
     void FocusEvent(int gained, unsigned int what);

@@ -126,7 +126,7 @@ void GameState::KeyDown(unsigned int modifiers, int key)
 
 void GameState::KeyUp(unsigned int modifiers, int key)
 {
-    if (key == Platform::KeySpace)
+    if (key == Platform::KeySpace) // the pause key reaches no unit
         return;
     if (mSelection.size() == 1)
         mSelection[0]->KeyUp(modifiers, key);
