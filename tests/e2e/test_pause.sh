@@ -2,7 +2,7 @@
 # and holds the clock and the picture still; a selection and an order given while paused are
 # carried out after resuming; a process stalled for seconds loses at most a fraction of a
 # second of countdown; losing the focus or being iconified pauses, regaining it does not
-# resume, and Game_PauseOnFocusLoss=0 turns that off.
+# resume, and Game_PauseOnFocusLoss=0 turns that off; the music plays on while paused.
 source "$(dirname "$0")/lib.sh"
 
 HUD="300 20 700 35"
@@ -181,8 +181,10 @@ poll 10 "the banner after iconifying" banner_shown
 quit_from_level
 
 # With Game_PauseOnFocusLoss=0 the level plays on without the focus.
+# This run records its sound, to hear that the music goes on while paused.
 mkdir -p "$HOME/.config/quillmoss"
 printf 'Game_PauseOnFocusLoss=0\n' >"$HOME/.config/quillmoss/options"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" SDL_DISKAUDIODELAY=23
 start_game
 wait_window
 poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
@@ -194,8 +196,10 @@ sleep 1
 hud_to "$E2E_TMP/hud-unfocused.png"
 poll 5 "the clock running without the focus" hud_changed_from "$E2E_TMP/hud-unfocused.png"
 banner_shown && fail "a banner although the option turns the focus pause off"
-# Space still pauses.
+# Space still pauses, and the music plays on.
 key space
 poll 10 "the paused banner by Space" banner_shown
+sleep 1
+poll 20 "music while paused" audio_level 0.5 0.01 above
 quit_from_level
 echo "ok"
