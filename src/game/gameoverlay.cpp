@@ -68,8 +68,12 @@ void GameState::DrawPauseBanner()
     mPauseHintText.SetColor(kHintGrey, kHintGrey, kHintGrey, 1);
     mPauseHintText.SetText("Space to resume");
 
-    // Centred over the map, which is drawn 32 pixels in from the left and 64 down.
-    Vector center = Vector(32, 64) + Vector(32.0f * mImage->width, 32.0f * mImage->height) / 2;
+    // Centred over the map, which is drawn 32 pixels in from the left and 64 down, or over the
+    // part of it inside the window when the level is larger than that.
+    Vector window = Platform::GetSize();
+    float right = std::min(32.0f + 32.0f * mImage->width, window.x);
+    float bottom = std::min(64.0f + 32.0f * mImage->height, window.y);
+    Vector center((32 + right) / 2, (64 + bottom) / 2);
     Box title = GlyphBox(mPauseText), hint = GlyphBox(mPauseHintText);
     float gap = title.Height() * 0.12f;
     float top = center.y - (title.Height() + gap + hint.Height()) / 2;

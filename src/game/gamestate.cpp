@@ -73,7 +73,10 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
-    if (mStatus != StatusPlaying || mPaused)
+    // Paused, nothing of the level runs, nor anything that ages with its ticks.
+    if (mPaused)
+        return;
+    if (mStatus != StatusPlaying)
         return;
 
     mTimeLeft -= std::min(seconds, kMaxCountdownStep);
