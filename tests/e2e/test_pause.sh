@@ -138,6 +138,7 @@ stall_trial() {
   local turned after t1 ts tc t2
   turned=$(next_turn "$(hud_sum)")
   t1=$(date +%s.%N)
+  [ -n "$turned" ] || fail "the clock did not turn"
   kill -STOP "$GAME_PID"
   ts=$(date +%s.%N)
   sleep 4
@@ -162,7 +163,10 @@ for trial in 1 2 3; do
 done
 [ -n "$STALL_COST" ] || fail "a 4 s stall cost the countdown a second or more, three times"
 awk -v c="$STALL_COST" 'BEGIN { exit !(c < 0.5) }' || fail "a 4 s stall cost $STALL_COST s of countdown"
-poll 5 "the clock running after the stall" hud_changed_from "$E2E_TMP/hud-paused.png"
+hud_sum_is_not() {
+  [ "$(hud_sum)" != "$1" ]
+}
+poll 5 "the clock running after the stall" hud_sum_is_not "$(hud_sum)"
 
 # Losing the keyboard focus pauses; getting it back does not resume.
 take_focus_away
