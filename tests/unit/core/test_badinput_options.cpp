@@ -131,9 +131,14 @@ TEST_F(BadOptionsTest, ALinkToAnEndlessDeviceIsNoFile)
 
 TEST_F(BadOptionsTest, TheTokenStaysHiddenInABrokenFile)
 {
-    mConfig.Write("options", "\n\nUser_IdToken=secret-token\r\nUser_IdToken");
-    int music = -1, samples = -1;
-    Start(&music, &samples);
-    EXPECT_EQ(mOut.find("secret-token"), std::string::npos) << mOut;
-    EXPECT_EQ(mErr.find("secret-token"), std::string::npos) << mErr;
+    for (const char* text : {"\n\nUser_IdToken=secret-token\r\nUser_IdToken",
+                             "Sound_MusicVolume 50\nUser_IdToken=secret-token\n",
+                             "Sound_MusicVolume\nUSER_idTOKEN=secret-token"})
+    {
+        mConfig.Write("options", text);
+        int music = -1, samples = -1;
+        Start(&music, &samples);
+        EXPECT_EQ(mOut.find("secret-token"), std::string::npos) << mOut;
+        EXPECT_EQ(mErr.find("secret-token"), std::string::npos) << mErr;
+    }
 }
