@@ -103,6 +103,18 @@ inline std::vector<IVec> ReferenceFindPath(const ImageData* image,
                     if (v->closed)
                         continue;
                 }
+                if (pixel == PixelBlue)
+                {
+                    Vector corner(32.0f * x, 32.0f * y);
+                    for (GameObject* object : objects)
+                    {
+                        if (dynamic_cast<EntryDoor*>(object) != nullptr &&
+                            object->mPosition == corner)
+                            v->closed = true;
+                    }
+                    if (v->closed)
+                        continue;
+                }
                 int k = c->cost + std::abs(dx) + std::abs(dy);
                 if (v->open)
                 {

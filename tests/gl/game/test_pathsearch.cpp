@@ -141,4 +141,58 @@ TEST_F(LevelStateTest, SuccessfulAttackPathRecordsSideDoor)
     ASSERT_FALSE(intruder->mBlockingDoors.empty());
     EXPECT_EQ(intruder->mBlockingDoors.front(), side);
 }
+// An entry door fills its tile for movement, so the search must not plan through it: a plan
+// through it once left a unit pressing against the door and re-planning every 2 s, forever.
+const std::vector<std::string> kEntryDoorOnFloor = {
+    "#######", "#..#..#", "#0.E..#", "#.....#", "#######",
+};
+
+TEST_F(LevelStateTest, EntryDoorTilesBlockTheSearch)
+{
+    Load(kEntryDoorOnFloor);
+    Playable* unit = At<Playable>(1, 2);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(At<EntryDoor>(3, 2), nullptr);
+    std::vector<IVec> path = unit->CalculatePath(IVec(1, 2), IVec(5, 2));
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(Contains(path, IVec(3, 2)));
+    // The intruders' search takes the same way and records no door for an entry door.
+    Intruder* intruder = AddIntruder(1, 3);
+    std::vector<IVec> attack = intruder->CalculateAttackPath(IVec(1, 2), IVec(5, 2));
+    EXPECT_EQ(attack, path);
+    EXPECT_TRUE(intruder->mBlockingDoors.empty());
+    // The goal test still comes first: an entry door can be the goal itself.
+    EXPECT_EQ(unit->CalculatePath(IVec(2, 2), IVec(3, 2)), std::vector<IVec>{IVec(3, 2)});
+}
+
+TEST_F(LevelStateTest, AUnitOrderedPastAnEntryDoorWalksAroundIt)
+{
+    Load(kEntryDoorOnFloor);
+    Playable* unit = At<Playable>(1, 2);
+    ASSERT_NE(unit, nullptr);
+    const Vector goal(32 * 5 + 16, 32 * 2 + 16);
+    unit->MoveTo(goal);
+    ASSERT_FALSE(unit->mActions.empty());
+    Run(590);
+    // Arrived (an order ends within 32 of its last tile's centre) and done; a unit that
+    // planned through the door would still stand beside it with its order open.
+    EXPECT_LT((unit->GetCenter() - goal).GetLength(), 32);
+    EXPECT_TRUE(unit->mActions.empty());
+}
+
+// An entry-door tile without its door (one that could not be oriented) is floor for movement
+// and for the search alike.
+TEST_F(LevelStateTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
+{
+    Load({"#####", "#0E.#", "#####"});
+    Playable* unit = At<Playable>(1, 1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(At<EntryDoor>(2, 1), nullptr);
+    auto& objects = mGame->mObjects;
+    EntryDoor* door = At<EntryDoor>(2, 1);
+    objects.erase(std::find(objects.begin(), objects.end(), door));
+    delete door;
+    EXPECT_EQ(unit->CalculatePath(IVec(1, 1), IVec(3, 1)),
+              (std::vector<IVec>{IVec(3, 1), IVec(2, 1)}));
+}
 } // namespace
