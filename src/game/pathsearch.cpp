@@ -156,21 +156,19 @@ private:
     size_t mCapacity;               // leaves of the tree, a power of two
     std::vector<uint64_t> mTree;    // node 1 is the root, node i has children 2i and 2i + 1
 };
-// Closes v when an entry door stands exactly on its tile. An entry door fills its tile for
-// movement whatever its state, so a plan through it would press against it forever; the
-// door is no door an intruder could break, so it is never recorded.
-void CloseEntryDoor(AStarNode* v, const std::vector<Door*>& doors)
+// True when an entry door stands exactly on tile (x, y). An entry door fills its tile for
+// movement whatever its state, so a plan through it would press against it forever.
+bool EntryDoorOn(int x, int y, const std::vector<Door*>& doors)
 {
-    Vector corner(32.0f * v->pos.x, 32.0f * v->pos.y);
+    Vector corner(32.0f * x, 32.0f * y);
     for (Door* door : doors)
     {
         if (door->mPosition == corner && dynamic_cast<EntryDoor*>(door) != nullptr)
-        {
-            v->closed = true;
-            return;
-        }
+            return true;
     }
+    return false;
 }
+
 // f = cost + estimate, saturated below INT_MAX so that a goal far off the map still leaves the
 // search exhausting the reachable tiles instead of overflowing.
 int TotalOf(const AStarNode* node, IVec goal)
@@ -214,6 +212,14 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
         c->closed = true;
         open.RemoveAt(slot);
 
+        // An entry-door tile is a dead end: reached and listed like floor, so that the order
+        // of the open list (and with it every route that does not pass the door) stays as it
+        // was, but never a step on the way anywhere. It may still be the goal, and a unit
+        // standing on one may still leave it.
+        if (c != first && PixelAt(image, c->pos.x, c->pos.y) == PixelBlue &&
+            EntryDoorOn(c->pos.x, c->pos.y, doors))
+            continue;
+
         for (int dy = -1; dy <= 1; dy++)
         {
             for (int dx = -1; dx <= 1; dx++)
@@ -243,12 +249,6 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
                 if (pixel == PixelBrown)
                 {
                     CloseLockedDoor(v, doors, blockingDoors);
-                    if (v->closed)
-                        continue;
-                }
-                if (pixel == PixelBlue)
-                {
-                    CloseEntryDoor(v, doors);
                     if (v->closed)
                         continue;
                 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "levelstate.h"
+#include "pathsearchfixture.h"
+#include "test_data_util.h"
 
 namespace
 {
@@ -194,5 +196,66 @@ TEST_F(LevelStateTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
     delete door;
     EXPECT_EQ(unit->CalculatePath(IVec(1, 1), IVec(3, 1)),
               (std::vector<IVec>{IVec(3, 1), IVec(2, 1)}));
+}
+bool PassesAnEntryDoor(GameState* game, const std::vector<IVec>& path)
+{
+    for (size_t i = 1; i < path.size(); i++) // the goal itself may be an entry door
+        if (game->Clr(path[i].x, path[i].y) == PixelBlue)
+            return true;
+    return false;
+}
+
+// On the shipped levels the routes that units and intruders take stay as they were: from every
+// unit's start tile and from the tile where each entry door lets its intruders in, to every
+// tile of the map, the path is the one the search gave when entry doors did not block it (the
+// search without them among its objects), except where that path crossed an entry door.
+TEST_F(LevelStateTest, ShippedLevelsKeepTheirRoutes)
+{
+    for (int level = 1; level <= 2; level++)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::ifstream in(datatest::AssetPath("level" + std::to_string(level) + ".png"),
+                         std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        mDir.Write("level1.png", bytes.str());
+        mGame->LoadLevel(1);
+        const ImageData* image = mGame->mImage;
+        ASSERT_NE(image, nullptr);
+        std::vector<GameObject*> withEntryDoors = mGame->mObjects; // of GameObject*, not owned
+        std::vector<GameObject*> withoutEntryDoors;                // of GameObject*, not owned
+        std::vector<IVec> starts;
+        for (GameObject* object : withEntryDoors)
+        {
+            if (dynamic_cast<EntryDoor*>(object) != nullptr)
+            {
+                IVec door = TileOfCenter(object);
+                starts.push_back(IVec(door.x, door.y - 1)); // where intruders appear
+            }
+            else
+                withoutEntryDoors.push_back(object);
+            if (dynamic_cast<Playable*>(object) != nullptr)
+                starts.push_back(TileOfCenter(object));
+        }
+        ASSERT_LT(withoutEntryDoors.size(), withEntryDoors.size()) << "no entry doors";
+        int same = 0;
+        for (IVec start : starts)
+            for (int y = 0; y < image->height; y++)
+                for (int x = 0; x < image->width; x++)
+                {
+                    IVec goal(x, y);
+                    std::vector<IVec> now = vktest::FindPath(image, withEntryDoors, start, goal);
+                    std::vector<IVec> before =
+                        vktest::FindPath(image, withoutEntryDoors, start, goal);
+                    EXPECT_FALSE(PassesAnEntryDoor(mGame.get(), now));
+                    if (PassesAnEntryDoor(mGame.get(), before))
+                        continue;
+                    ASSERT_EQ(now, before) << "from (" << start.x << ", " << start.y << ") to ("
+                                           << x << ", " << y << ")";
+                    same++;
+                }
+        EXPECT_GT(same, static_cast<int>(starts.size()) * image->width * image->height / 2);
+    }
 }
 } // namespace
