@@ -2,6 +2,8 @@
 // applies the volumes, falling back to silence whenever the mixer cannot do its part.
 #include "audio/linuxsound.h"
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -130,7 +132,7 @@ LinuxSoundSample::~LinuxSoundSample()
 
 LinuxSoundSystem::LinuxSoundSystem()
     : mMp3Enabled(false), mMusic(nullptr), mMusicStarted(false), mMusicVolume(75),
-      mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false)
+      mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false), mTrackStart(0)
 {
     mMixInitFlags = Mix_Init(MIX_INIT_MP3);
     mMp3Enabled = (mMixInitFlags & MIX_INIT_MP3) != 0;
@@ -180,6 +182,8 @@ LinuxSoundSystem::~LinuxSoundSystem()
 void LinuxSoundSystem::EnqueueMp3(std::string name)
 {
     mPlaylist.push_back(std::move(name));
+    // The playlist moves on: every track gets another chance.
+    mBrokenTracks.clear();
 }
 
 void LinuxSoundSystem::PlayMusic()
@@ -195,10 +199,27 @@ void LinuxSoundSystem::PlayMusic()
     }
     // The freed track can no longer end; an end reported before this belonged to it.
     mTrackEnded = false;
-    // Music streams from the shipped assets only, never from the configuration folder.
-    mMusic = Mix_LoadMUS(("assets/" + mPlaylist.front()).c_str());
+    const std::string& name = mPlaylist.front();
+    if (mBrokenTracks.count(name) != 0)
+        return;
+    // Music streams from the shipped assets only, never from the configuration folder. Missing
+    // music, and a pipe or a device under the name (whose open would block or never end), just
+    // stays silent; a folder decodes as a track that ends at once.
+    std::string path = "assets/" + name;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+    {
+        mBrokenTracks.insert(name);
+        return;
+    }
+    mMusic = Mix_LoadMUS(path.c_str());
     if (mMusic == nullptr)
-        return; // missing or broken music just stays silent
+    {
+        Platform::LogError("Music %s cannot be played: %s", path.c_str(), Mix_GetError());
+        mBrokenTracks.insert(name);
+        return;
+    }
+    mTrackStart = Platform::GetSeconds();
     mMusicStarted = true;
     Mix_FadeInMusic(mMusic, 0, 2000);
 }
@@ -262,8 +283,25 @@ void LinuxSoundSystem::MusicFinished()
 {
     if (mPlaylist.empty())
         return;
+    // A file that holds no music decodes as a track that ends at once. Such a track is not
+    // opened again until the playlist changes; a real track is never this short.
+    const double kShortestTrack = 0.1;
+    if (Platform::GetSeconds() - mTrackStart < kShortestTrack &&
+        mBrokenTracks.insert(mPlaylist.front()).second)
+        Platform::LogError("Music assets/%s ended at once: it holds no music, not playing it "
+                           "again",
+                           mPlaylist.front().c_str());
     mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
-    PlayMusic();
+    // On to the next track that may play; none when every one of them is broken.
+    for (size_t tried = 0; tried < mPlaylist.size(); tried++)
+    {
+        if (mBrokenTracks.count(mPlaylist.front()) == 0)
+        {
+            PlayMusic();
+            return;
+        }
+        mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
+    }
 }
 
 void LinuxSoundSystem::StaticMusicFinished()

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <list>
+#include <set>
 #include <string>
 
 #include "audio/sound.h"
@@ -84,4 +85,8 @@ private:
     bool mAudioOpen;   // Mix_OpenAudio succeeded; without it the mixer must not load music
     int mMixInitFlags; // what Mix_Init reported, so that Mix_Quit undoes only that
     std::atomic<bool> mTrackEnded; // set by the audio thread's hook, taken by Update
+    double mTrackStart;            // Platform::GetSeconds when the current track was loaded
+    // Of track names that would not load or ended at once: not loaded again, so that a lone
+    // broken track is not reopened from disk every frame. Emptied when a track is enqueued.
+    std::set<std::string> mBrokenTracks;
 };
