@@ -169,6 +169,18 @@ FILE* OpenResource(const char* name)
     return OpenShippedResource(name);
 }
 
+bool IsUserResource(const char* name)
+{
+    char* folder = GetFilesDir();
+    std::string path = JoinPath(folder, name);
+    free(folder);
+    FILE* file = OpenPlainFile(path);
+    if (file == nullptr)
+        return false;
+    fclose(file);
+    return true;
+}
+
 FILE* OpenShippedResource(const char* name)
 {
     return OpenPlainFile(std::string("assets/") + name);

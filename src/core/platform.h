@@ -67,6 +67,9 @@ FILE* OpenResource(const char* name);
 // Opens a data file from the shipped data only ("assets/"), skipping the configuration folder;
 // or null. The fallback of a loader whose per-user file is broken.
 FILE* OpenShippedResource(const char* name);
+// True when OpenResource(name) finds its file in the configuration folder: a broken file there
+// is a mod's, and its loader falls back to the shipped one.
+bool IsUserResource(const char* name);
 // The "-s" address, else the built-in default host name.
 std::string GetServerAddress();
 // The program key code of an SDL 1.2 key symbol.

@@ -64,9 +64,10 @@ Resources::~Resources()
 
 // ---- Images and textures
 
-ImageData* Resources::LoadImage(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+ImageData* DecodeImage(FILE* file, const char* name)
+{
     if (file == nullptr)
     {
         Platform::LogError("Failed to load image: %s, using placeholder", name);
@@ -81,6 +82,17 @@ ImageData* Resources::LoadImage(const char* name)
         image = imageloader_create_placeholder();
     }
     return image;
+}
+} // namespace
+
+ImageData* Resources::LoadImage(const char* name)
+{
+    return DecodeImage(Platform::OpenResource(name), name);
+}
+
+ImageData* Resources::LoadShippedImage(const char* name)
+{
+    return DecodeImage(Platform::OpenShippedResource(name), name);
 }
 
 TexRef Resources::LoadTexture(const char* name)
