@@ -279,9 +279,10 @@ TextureCacheLock::~TextureCacheLock()
 
 // ---- Text files
 
-char* Resources::GetText(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+char* ReadText(FILE* file)
+{
     if (file == nullptr)
         return nullptr;
     // A folder opens like a file, and its size is whatever the file system says (ext4 gives
@@ -314,6 +315,17 @@ char* Resources::GetText(const char* name)
     text[got] = '\0';
     fclose(file);
     return text;
+}
+} // namespace
+
+char* Resources::GetText(const char* name)
+{
+    return ReadText(Platform::OpenResource(name));
+}
+
+char* Resources::GetShippedText(const char* name)
+{
+    return ReadText(Platform::OpenShippedResource(name));
 }
 
 // ---- Vertex buffers

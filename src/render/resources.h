@@ -97,6 +97,8 @@ public:
 
     // Whole file as a zero-terminated heap string, or null; the caller frees it.
     char* GetText(const char* name);
+    // As GetText, from the shipped data only: the fallback for a broken per-user shader.
+    char* GetShippedText(const char* name);
 
     // Uploads float_count floats (> 0) into a new buffer, remembered for reloads; the data
     // are not copied and must outlive the buffer.
