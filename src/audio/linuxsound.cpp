@@ -98,30 +98,54 @@ int ToMixerVolume(int percent)
 }
 } // namespace
 
-LinuxSoundSample::LinuxSoundSample(SoundSystem* system, std::string name)
-    : SoundSample(system, std::move(name)), mChunk(nullptr)
+namespace
 {
-    FILE* file = Platform::OpenResource(mName.c_str());
-    if (file == nullptr)
-        return; // a missing sound is not worth a message; the caller gets a placeholder
+// Decodes a WAV file (closed here), or null after the decoder's message.
+Mix_Chunk* DecodeWave(FILE* file, const std::string& name)
+{
     // The stream owns the file from here and closes it with itself.
     SDL_RWops* stream = SDL_RWFromFP(file, 1);
     if (stream == nullptr)
     {
         fclose(file);
         ReportLoadFailure();
-        return;
+        return nullptr;
     }
-    if (!IsConvertibleWave(stream, mName))
+    if (!IsConvertibleWave(stream, name))
     {
         SDL_RWclose(stream);
         ReportLoadFailure();
-        return;
+        return nullptr;
     }
     // The decoder frees the stream whether or not it succeeds.
-    mChunk = Mix_LoadWAV_RW(stream, 1);
-    if (mChunk == nullptr)
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    if (chunk == nullptr)
         ReportLoadFailure();
+    return chunk;
+}
+} // namespace
+
+LinuxSoundSample::LinuxSoundSample(SoundSystem* system, std::string name)
+    : SoundSample(system, std::move(name)), mChunk(nullptr)
+{
+    FILE* file = Platform::OpenResource(mName.c_str());
+    if (file == nullptr)
+        return; // a missing sound is not worth a message; the caller gets a placeholder
+    bool user = Platform::IsUserResource(mName.c_str());
+    mChunk = DecodeWave(file, mName);
+    if (mChunk != nullptr)
+        return;
+    // A broken sound of the per-user folder gives way to the shipped one; a broken shipped
+    // sound stays silent. Either way the line names the file.
+    FILE* shipped = user ? Platform::OpenShippedResource(mName.c_str()) : nullptr;
+    if (shipped == nullptr)
+    {
+        Platform::LogError("Sound %s cannot be used; it stays silent", mName.c_str());
+        return;
+    }
+    Platform::LogError("Cannot use sound %s from the per-user folder; using the shipped sound",
+                       mName.c_str());
+    mChunk = DecodeWave(shipped, mName);
 }
 
 LinuxSoundSample::~LinuxSoundSample()
@@ -184,6 +208,7 @@ void LinuxSoundSystem::EnqueueMp3(std::string name)
     mPlaylist.push_back(std::move(name));
     // The playlist moves on: every track gets another chance.
     mBrokenTracks.clear();
+    mQuickEnds.clear();
 }
 
 void LinuxSoundSystem::PlayMusic()
@@ -283,14 +308,19 @@ void LinuxSoundSystem::MusicFinished()
 {
     if (mPlaylist.empty())
         return;
-    // A file that holds no music decodes as a track that ends at once. Such a track is not
-    // opened again until the playlist changes; a real track is never this short.
+    // A file that holds no music decodes as a track that ends at once, and a lone one would
+    // be reopened from disk at every frame. A track that ended at once three times in a row
+    // (a real one, however short, cannot: a frame passes between its ends) is not opened
+    // again until the playlist changes.
     const double kShortestTrack = 0.1;
-    if (Platform::GetSeconds() - mTrackStart < kShortestTrack &&
-        mBrokenTracks.insert(mPlaylist.front()).second)
-        Platform::LogError("Music assets/%s ended at once: it holds no music, not playing it "
-                           "again",
-                           mPlaylist.front().c_str());
+    const int kQuickEndsOfABrokenTrack = 3;
+    const std::string& name = mPlaylist.front();
+    if (Platform::GetSeconds() - mTrackStart >= kShortestTrack)
+        mQuickEnds.erase(name);
+    else if (++mQuickEnds[name] >= kQuickEndsOfABrokenTrack && mBrokenTracks.insert(name).second)
+        Platform::LogError("Music assets/%s ends as soon as it starts: it holds no music, not "
+                           "playing it again",
+                           name.c_str());
     mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
     // On to the next track that may play; none when every one of them is broken.
     for (size_t tried = 0; tried < mPlaylist.size(); tried++)

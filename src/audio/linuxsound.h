@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 
@@ -89,4 +90,5 @@ private:
     // Of track names that would not load or ended at once: not loaded again, so that a lone
     // broken track is not reopened from disk every frame. Emptied when a track is enqueued.
     std::set<std::string> mBrokenTracks;
+    std::map<std::string, int> mQuickEnds; // of track name -> ends in a row right after its start
 };

@@ -61,7 +61,7 @@ TEST_F(BadMusicTest, FilesWithoutMusicEndAtOnceAndTheListGoesOn)
 }
 
 // A playlist of one broken track was once reopened from disk at every end, frame after frame.
-// It is tried once, named once, and left silent until the playlist changes.
+// After its third end at once it is named, once, and left silent until the playlist changes.
 TEST_F(BadMusicTest, ALoneBrokenTrackIsTriedOnceUntilThePlaylistChanges)
 {
     vktest::WriteBytes(AssetPath("music/broken.mp3"), "no music");
@@ -69,8 +69,11 @@ TEST_F(BadMusicTest, ALoneBrokenTrackIsTriedOnceUntilThePlaylistChanges)
     sound->EnqueueMp3("music/broken.mp3");
     testing::internal::CaptureStderr();
     sound->PlayMusic();
-    ASSERT_TRUE(vktest::WaitFor([sound] { return sound->IsTrackEndPending(); }));
-    sound->Update();
+    for (int end = 0; end < 3; end++)
+    {
+        ASSERT_TRUE(vktest::WaitFor([sound] { return sound->IsTrackEndPending(); })) << end;
+        sound->Update();
+    }
     // No new load, so no new end: the frames that follow do nothing.
     for (int frame = 0; frame < 10; frame++)
     {
@@ -80,8 +83,8 @@ TEST_F(BadMusicTest, ALoneBrokenTrackIsTriedOnceUntilThePlaylistChanges)
     }
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Music assets/music/broken.mp3 ended at once: it holds no music, not playing it "
-              "again\n");
+              "Music assets/music/broken.mp3 ends as soon as it starts: it holds no music, not "
+              "playing it again\n");
     EXPECT_EQ(sound->GetPlaylist().size(), 1u);
 
     // A new track moves the playlist on: the broken one gets its turn again, then the next.
