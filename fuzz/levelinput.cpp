@@ -26,6 +26,8 @@ const std::vector<fuzz::DesignedFailure> kLevelFormat = {
 // list grows with the tiles and the objects.
 const int kMaxWidth = 16;
 const int kMaxHeight = 12;
+// How often one input may let the intruders in at once.
+const int kMaxHurries = 2;
 const int kKeys[] = {
     Platform::KeyLeft,  Platform::KeyRight, Platform::KeyUp,     Platform::KeyDown,
     Platform::KeyA + 0, Platform::KeyA + 3, Platform::KeyA + 18, Platform::KeyA + 22,
@@ -175,6 +177,7 @@ void PlayLevel(System* system, Bytes& in, int w, int h, int maxCommands, int max
 
     std::vector<int> held; // of key codes held down, in the order pressed
     int updates = 0;
+    int hurries = 0;
     for (int command = 0; command < maxCommands && in.More() && updates < maxUpdates; command++)
     {
         int waits = 1;
@@ -214,10 +217,16 @@ void PlayLevel(System* system, Bytes& in, int w, int h, int maxCommands, int max
             waits = 1 + in.Next() % 32;
             break;
         case 5: // every entry door lets its intruder in at the next tick
-            for (GameObject* object : game->mObjects)
+            // Twice per input at most: a level of 40 entry doors let in on every command would
+            // hold thousands of intruders, a crowd no level reaches in its 180 s, and each
+            // input would take seconds.
+            if (hurries++ < kMaxHurries)
             {
-                if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
-                    door->mSpawnTimer = 10;
+                for (GameObject* object : game->mObjects)
+                {
+                    if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
+                        door->mSpawnTimer = 10;
+                }
             }
             break;
         case 6: // to the title and straight back, which leaves the level as it is
