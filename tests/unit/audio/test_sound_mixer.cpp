@@ -324,7 +324,8 @@ TEST_P(ThirdPartySampleFile, LoadsThroughTheRealMixer)
     else
     {
         EXPECT_FALSE(IsDecoded(*sample));
-        EXPECT_EQ(errors, std::string("Mix_LoadWAV: ") + row.reason + "\n");
+        EXPECT_EQ(errors, std::string("Mix_LoadWAV: ") + row.reason + "\nSound " + row.file +
+                              " cannot be used; it stays silent\n");
     }
 }
 
