@@ -18,8 +18,9 @@
 
 namespace
 {
-// Few enough that an input costs well under a millisecond: this fuzzer is for the loader and
-// the first reactions to orders, fuzz_levelplay for what comes later.
+// Few enough that an input costs about a millisecond: this fuzzer is for the loader and the
+// first reactions to orders, fuzz_levelplay for what comes later. Nothing is selected before
+// the commands: an order to every unit costs a path search each.
 const int kCommands = 8;
 const int kUpdates = 16;
 
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Bytes in(data, size);
     int w, h;
     fuzz::WriteLevelFromBytes(in, &w, &h);
-    fuzz::PlayLevel(sSystem, in, w, h, kCommands, kUpdates);
+    fuzz::PlayLevel(sSystem, in, w, h, false, kCommands, kUpdates);
     return 0;
 }

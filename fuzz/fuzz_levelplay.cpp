@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Bytes in(data, size);
     int w, h;
     fuzz::WriteLevelFromBytes(in, &w, &h);
-    fuzz::PlayLevel(sSystem, in, w, h, kCommands, kUpdates);
+    fuzz::PlayLevel(sSystem, in, w, h, true, kCommands, kUpdates);
     return 0;
 }

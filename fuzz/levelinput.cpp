@@ -156,7 +156,8 @@ void WriteLevelFromBytes(Bytes& in, int* w, int* h)
     WritePng(Folder() + "/level1.png", *w, *h, pixels);
 }
 
-void PlayLevel(System* system, Bytes& in, int w, int h, int maxCommands, int maxUpdates)
+void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
+               int maxUpdates)
 {
     // Each run of the program starts with the C library's default random sequence.
     srand(1);
@@ -169,11 +170,15 @@ void PlayLevel(System* system, Bytes& in, int w, int h, int maxCommands, int max
         system->Update();
     }
 
-    // Everything selected first, so that the orders reach every unit.
-    Press(system, 1, 0, 0);
-    Press(system, 0, 32 * w + 40, 32 * h + 72);
-    Press(system, 2, 32 * w + 40, 32 * h + 72);
-    system->Update();
+    // Everything selected first, so that the orders reach every unit; otherwise only the
+    // boxes and clicks of the commands select.
+    if (selectAll)
+    {
+        Press(system, 1, 0, 0);
+        Press(system, 0, 32 * w + 40, 32 * h + 72);
+        Press(system, 2, 32 * w + 40, 32 * h + 72);
+        system->Update();
+    }
 
     std::vector<int> held; // of key codes held down, in the order pressed
     int updates = 0;

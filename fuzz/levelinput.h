@@ -32,8 +32,9 @@ System* StartGame();
 // "level1.png" into the private folder; *w and *h receive its size in tiles.
 void WriteLevelFromBytes(Bytes& in, int* w, int* h);
 
-// Loads level 1 on the level screen, selects everything, then plays the remaining bytes as
-// commands, one update after each (a wait takes up to 32): at most maxCommands commands and
-// maxUpdates updates in all.
-void PlayLevel(System* system, Bytes& in, int w, int h, int maxCommands, int maxUpdates);
+// Loads level 1 on the level screen, selects everything when selectAll is true, then plays
+// the remaining bytes as commands, one update after each (a wait takes up to 32): at most
+// maxCommands commands and maxUpdates updates in all.
+void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
+               int maxUpdates);
 } // namespace fuzz
