@@ -1,0 +1,378 @@
+// A player with a person's limits on the real level logic: what it knows is the screen of
+// 42 frames ago, its hand follows what it already knows on the current screen, and it gives
+// one command per 42 frames through the level's own pointer handling.
+#include "humanplayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "game/doors.h"
+#include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/objects.h"
+#include "game/playable.h"
+
+namespace vktest
+{
+namespace
+{
+const float kTick = 1.0f / 60;
+const Vector kMapOffset(32, 64); // where the level view draws the map's top-left corner
+// A unit below this health goes to a medkit once no intruder is in sight.
+const int kHealBelow = 70;
+// A unit farther than this from its post walks back once no intruder is in sight.
+const float kStrayDistance = 96;
+// An attack order is given again after this many frames: it ends when the target steps out
+// of sight, and a click that landed on a door gave no attack at all.
+const int kReattackFrames = 120;
+// A door being fixed is left to its engineer this long (the work takes 8 s).
+const int kFixFrames = 60 * 12;
+// A unit sent back to its post is given that long to get there.
+const int kReturnFrames = 60 * 5;
+
+const SeenObject* Find(const Picture& picture, const GameObject* id)
+{
+    for (const SeenObject& o : picture.objects)
+        if (o.id == id)
+            return &o;
+    return nullptr;
+}
+
+float Distance(Vector a, Vector b) { return (a - b).GetLength(); }
+
+// VK_HUMAN_TRACE=1 prints every command to standard error, for tuning a level.
+bool Tracing()
+{
+    static const bool on = getenv("VK_HUMAN_TRACE") != nullptr;
+    return on;
+}
+} // namespace
+
+HumanPlayer::HumanPlayer(GameState* game, bool pauseAllowed)
+    : mGame(game), mPauseAllowed(pauseAllowed), mPaused(false), mFrame(0), mLastCommand(-1000),
+      mCommands(0), mPauses(0), mAttackTarget(nullptr), mAttackOrdered(-1000)
+{
+}
+
+HumanPlayer::~HumanPlayer() { mPointer.isDown = false; }
+
+Picture HumanPlayer::Look() const
+{
+    Picture picture;
+    for (GameObject* object : mGame->mObjects)
+    {
+        SeenObject seen{object, SeenObject::Squad, 0, object->GetCenter(), object->mPosition,
+                        0, false, false};
+        if (Intruder* intruder = dynamic_cast<Intruder*>(object))
+        {
+            seen.kind = SeenObject::Intruder;
+            seen.health = intruder->mHealth;
+        }
+        else if (Playable* unit = dynamic_cast<Playable*>(object))
+        {
+            seen.type = unit->mType;
+            seen.health = unit->mHealth;
+            seen.selected = unit->IsSelected();
+        }
+        else if (Door* door = dynamic_cast<Door*>(object))
+        {
+            if (dynamic_cast<EntryDoor*>(object) != nullptr)
+                continue;
+            seen.kind = SeenObject::Door;
+            seen.broken = door->IsBroken();
+        }
+        else if (dynamic_cast<Medkit*>(object) != nullptr)
+            seen.kind = SeenObject::Medkit;
+        else
+            continue;
+        picture.objects.push_back(seen);
+    }
+    return picture;
+}
+
+HumanOutcome HumanPlayer::Play(float maxSeconds)
+{
+    const int maxTicks = static_cast<int>(maxSeconds * 60);
+    int ticks = 0;
+    // Each squad unit's post is where the level put it.
+    for (const SeenObject& o : Look().objects)
+        if (o.kind == SeenObject::Squad)
+            mPosts[o.id] = o.center;
+    while (mGame->mStatus == StatusPlaying && ticks < maxTicks && mFrame < 4 * maxTicks)
+    {
+        mHistory.push_back(Look());
+        if (mHistory.size() > static_cast<size_t>(kReactionFrames) + 1)
+            mHistory.erase(mHistory.begin());
+        if (mHistory.size() == static_cast<size_t>(kReactionFrames) + 1 &&
+            mFrame - mLastCommand >= kReactionFrames &&
+            Decide(mHistory.front(), mHistory.back()))
+            mLastCommand = mFrame;
+        if (!mPaused)
+        {
+            mGame->Update(kTick);
+            ticks++;
+        }
+        mFrame++;
+    }
+    if (Tracing())
+        fprintf(stderr, "%6.2f s  end, status %d\n", ticks * kTick, mGame->mStatus);
+    return HumanOutcome{mGame->mStatus, ticks * kTick, mCommands, mPauses};
+}
+
+bool HumanPlayer::Reachable(const SeenObject& unit, const SeenObject& target) const
+{
+    // Whether a way leads there is judged from the map and the doors' lights, as a person
+    // would; the game's own search stands in for that judgement.
+    Playable* walker = dynamic_cast<Playable*>(const_cast<GameObject*>(unit.id));
+    if (walker == nullptr)
+        return false;
+    IVec from(static_cast<int>(unit.center.x / 32), static_cast<int>(unit.center.y / 32));
+    IVec to(static_cast<int>(target.corner.x / 32), static_cast<int>(target.corner.y / 32));
+    return !walker->CalculatePath(from, to).empty();
+}
+
+bool HumanPlayer::CanSee(Vector from, Vector to) const
+{
+    // Only the map's walls and door tiles enter the line of sight, which the screen shows.
+    return mGame->CanSee(from, to);
+}
+
+void HumanPlayer::Click(Vector world)
+{
+    Vector window = world + kMapOffset;
+    mPointer.position = window;
+    mPointer.isDown = true;
+    mGame->PointerDown(&mPointer);
+    mPointer.isDown = false;
+    mGame->PointerUp(&mPointer);
+    mCommands++;
+    if (Tracing())
+    {
+        GameObject* picked = mGame->PickObject(world);
+        fprintf(stderr, "%6.2f s  click (%.0f, %.0f) on %s; squad health", 180 - mGame->mTimeLeft,
+                world.x, world.y, picked == nullptr ? "the floor" : typeid(*picked).name());
+        for (GameObject* o : mGame->mObjects)
+            if (Playable* p = dynamic_cast<Playable*>(o))
+                fprintf(stderr, " %s%d", dynamic_cast<Intruder*>(o) ? "i" : "", p->mHealth);
+        fprintf(stderr, "\n");
+    }
+}
+
+void HumanPlayer::Drag(Vector fromWorld, Vector toWorld)
+{
+    mPointer.position = fromWorld + kMapOffset;
+    mPointer.isDown = true;
+    mGame->PointerDown(&mPointer);
+    mPointer.position = toWorld + kMapOffset;
+    mGame->PointerMoved(&mPointer);
+    mPointer.isDown = false;
+    mGame->PointerUp(&mPointer);
+    mCommands++;
+    if (Tracing())
+        fprintf(stderr, "%6.2f s  select %zu units\n", 180 - mGame->mTimeLeft,
+                mGame->mSelection.size());
+}
+
+bool HumanPlayer::SelectExactly(const std::vector<const SeenObject*>& units,
+                                const Picture& known, const Picture& now, bool allowMore)
+{
+    // The player knows its own selection as soon as it makes it, so the rings are read from
+    // the current screen; which units it wants comes from what it knew.
+    std::set<const GameObject*> wanted, selected;
+    for (const SeenObject* u : units)
+        wanted.insert(u->id);
+    for (const SeenObject& o : now.objects)
+        if (o.kind == SeenObject::Squad && o.selected)
+            selected.insert(o.id);
+    bool covered = std::includes(selected.begin(), selected.end(), wanted.begin(), wanted.end());
+    if (covered && (allowMore || selected.size() == wanted.size()))
+        return false;
+    (void)known;
+    // A box around the wanted units where they stand now.
+    Vector min(1e9f, 1e9f), max(-1e9f, -1e9f);
+    bool any = false;
+    for (const SeenObject* u : units)
+        if (const SeenObject* where = Find(now, u->id))
+        {
+            min = Vector(std::min(min.x, where->center.x), std::min(min.y, where->center.y));
+            max = Vector(std::max(max.x, where->center.x), std::max(max.y, where->center.y));
+            any = true;
+        }
+    if (!any)
+        return false;
+    Drag(min - Vector(12, 12), max + Vector(12, 12));
+    return true;
+}
+
+bool HumanPlayer::Decide(const Picture& known, const Picture& now)
+{
+    std::vector<const SeenObject*> squad, intruders, doors, medkits;
+    for (const SeenObject& o : known.objects)
+    {
+        if (o.kind == SeenObject::Squad && Find(now, o.id) != nullptr)
+            squad.push_back(&o);
+        else if (o.kind == SeenObject::Intruder)
+            intruders.push_back(&o);
+        else if (o.kind == SeenObject::Door)
+            doors.push_back(&o);
+        else if (o.kind == SeenObject::Medkit)
+            medkits.push_back(&o);
+    }
+    auto resume = [this]()
+    {
+        if (!mPaused)
+            return false;
+        mPaused = false;
+        if (Tracing())
+            fprintf(stderr, "%6.2f s  resume\n", 180 - mGame->mTimeLeft);
+        return true;
+    };
+    if (squad.empty())
+        return resume();
+
+    // Tasks end when the screen shows them done, or when the unit is gone.
+    for (auto it = mTasks.begin(); it != mTasks.end();)
+    {
+        const SeenObject* unit = Find(known, it->first);
+        const SeenObject* target = it->second.target ? Find(known, it->second.target) : nullptr;
+        bool done = unit == nullptr || Find(now, it->first) == nullptr;
+        if (!done && it->second.kind == TaskHeal)
+            done = unit->health >= 100 && it->second.ordered >= 0;
+        if (!done && it->second.kind == TaskFix)
+            done = target == nullptr || !target->broken ||
+                   (it->second.ordered >= 0 && mFrame - it->second.ordered > kFixFrames);
+        it = done ? mTasks.erase(it) : std::next(it);
+    }
+
+    std::vector<const SeenObject*> threats;
+    for (const SeenObject* intruder : intruders)
+        for (const SeenObject* unit : squad)
+            if (CanSee(unit->center, intruder->center))
+            {
+                threats.push_back(intruder);
+                break;
+            }
+
+    if (!threats.empty())
+    {
+        bool fresh = false;
+        for (const SeenObject* t : threats)
+            fresh |= mHandledThreats.insert(t->id).second;
+        if (fresh && mPauseAllowed && !mPaused)
+        {
+            mPaused = true;
+            mPauses++;
+            if (Tracing())
+                fprintf(stderr, "%6.2f s  pause\n", 180 - mGame->mTimeLeft);
+            return true;
+        }
+        // The nearest intruder is the one that shoots first.
+        const SeenObject* target = nullptr;
+        float best = 1e9f;
+        for (const SeenObject* t : threats)
+            for (const SeenObject* unit : squad)
+                if (Distance(t->center, unit->center) < best)
+                    best = Distance(t->center, unit->center), target = t;
+        // Units already healing finish first; everybody else fights.
+        std::vector<const SeenObject*> fighters;
+        for (const SeenObject* unit : squad)
+        {
+            auto task = mTasks.find(unit->id);
+            if (task == mTasks.end() || task->second.kind != TaskHeal || task->second.ordered < 0)
+                fighters.push_back(unit);
+        }
+        if (fighters.empty())
+            fighters = squad;
+        if (SelectExactly(fighters, known, now, true))
+            return true;
+        const SeenObject* aim = Find(now, target->id);
+        if (aim != nullptr &&
+            (target->id != mAttackTarget || mFrame - mAttackOrdered > kReattackFrames))
+        {
+            Click(aim->center);
+            for (const SeenObject* unit : fighters)
+                mTasks.erase(unit->id);
+            mAttackTarget = target->id;
+            mAttackOrdered = mFrame;
+            return true;
+        }
+        return resume();
+    }
+    mAttackTarget = nullptr;
+
+    // An order that waits for its unit's selection.
+    for (auto& [id, task] : mTasks)
+    {
+        if (task.ordered >= 0)
+            continue;
+        const SeenObject* unit = Find(known, id);
+        const SeenObject* target = Find(now, task.target);
+        if (unit == nullptr || target == nullptr)
+            continue;
+        if (SelectExactly({unit}, known, now, true))
+            return true;
+        Click(target->corner + Vector(16, 16));
+        task.ordered = mFrame;
+        return true;
+    }
+
+    // A hurt unit goes to the nearest medkit.
+    for (const SeenObject* unit : squad)
+    {
+        if (unit->health >= kHealBelow || mTasks.count(unit->id) || medkits.empty())
+            continue;
+        const SeenObject* medkit = nullptr;
+        for (const SeenObject* m : medkits)
+            if (Reachable(*unit, *m) &&
+                (medkit == nullptr ||
+                 Distance(m->center, unit->center) < Distance(medkit->center, unit->center)))
+                medkit = m;
+        if (medkit == nullptr)
+            continue;
+        mTasks[unit->id] = Task{TaskHeal, medkit->id, -1};
+        return SelectExactly({unit}, known, now, true) || Decide(known, now);
+    }
+
+    // The engineer fixes the broken door nearest to its post.
+    for (const SeenObject* unit : squad)
+    {
+        if (unit->type != 1 || mTasks.count(unit->id))
+            continue;
+        const SeenObject* door = nullptr;
+        for (const SeenObject* d : doors)
+            if (d->broken && Reachable(*unit, *d) && (door == nullptr || Distance(d->center, mPosts[unit->id]) <
+                                                     Distance(door->center, mPosts[unit->id])))
+                door = d;
+        if (door == nullptr)
+            continue;
+        mTasks[unit->id] = Task{TaskFix, door->id, -1};
+        return SelectExactly({unit}, known, now, true) || Decide(known, now);
+    }
+
+    // Strayed units walk back to their posts, one at a time.
+    for (const SeenObject* unit : squad)
+    {
+        if (mTasks.count(unit->id) || Distance(unit->center, mPosts[unit->id]) < kStrayDistance)
+            continue;
+        auto sent = mSentBack.find(unit->id);
+        if (sent != mSentBack.end() && mFrame - sent->second < kReturnFrames)
+            continue;
+        if (SelectExactly({unit}, known, now, true))
+            return true;
+        Click(mPosts[unit->id]);
+        mSentBack[unit->id] = mFrame;
+        return true;
+    }
+
+    // Ready for the next intruder: every unit without a task selected.
+    std::vector<const SeenObject*> free;
+    for (const SeenObject* unit : squad)
+        if (!mTasks.count(unit->id))
+            free.push_back(unit);
+    if (!free.empty() && SelectExactly(free, known, now, true))
+        return true;
+    return resume();
+}
+} // namespace vktest
