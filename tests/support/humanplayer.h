@@ -69,11 +69,15 @@ private:
     Picture Look() const;
     // Gives at most one command from what was seen (known) and the current screen (aim).
     bool Decide(const Picture& known, const Picture& now);
-    bool SelectExactly(const std::vector<const SeenObject*>& units, const Picture& known,
-                       const Picture& now, bool allowMore);
+    // Selects the units with one box unless the rings already show them selected (with
+    // allowMore, together with others); true when it gave that command.
+    bool SelectExactly(const std::vector<const SeenObject*>& units, const Picture& now,
+                       bool allowMore);
     void Click(Vector world);
     void Drag(Vector fromWorld, Vector toWorld);
     bool CanSee(Vector from, Vector to) const;
+    Vector AimPoint(const SeenObject& target, const Picture& now) const;
+    static bool IntruderNear(const std::vector<const SeenObject*>& intruders, Vector where);
     bool Reachable(const SeenObject& unit, const SeenObject& target) const;
 
     enum TaskKind
@@ -86,23 +90,26 @@ private:
     {
         TaskKind kind;
         const GameObject* target; // not owned; the medkit or door
-        int ordered;              // frame of the order, -1 while the unit is being selected
+        int ordered;              // tick of the order, -1 while the unit is being selected
     };
 
     GameState* mGame; // not owned
     bool mPauseAllowed;
     bool mPaused;
-    int mFrame;
+    int mFrame; // frames shown, paused or not
+    int mTicks; // level updates run; the timers of the player's plans count these
     int mLastCommand;
     int mCommands;
     int mPauses;
+    int mResumed; // frame of the last resume
     Pointer mPointer;
-    std::vector<Picture> mHistory;                 // of the last kReactionFrames + 1 frames
-    std::map<const GameObject*, Vector> mPosts;    // squad unit -> its starting centre
-    std::map<const GameObject*, Task> mTasks;      // squad unit -> what it was sent to do
-    std::map<const GameObject*, int> mSentBack;    // squad unit -> frame it was sent to its post
-    std::set<const GameObject*> mHandledThreats;   // intruders already answered with a pause
-    const GameObject* mAttackTarget;               // the intruder last clicked, not owned
-    int mAttackOrdered;                            // frame of that click
+    std::vector<Picture> mHistory;               // of the last kReactionFrames + 1 frames
+    std::map<const GameObject*, Vector> mPosts;  // squad unit -> its starting centre
+    std::map<const GameObject*, Task> mTasks;    // squad unit -> what it was sent to do
+    std::map<const GameObject*, int> mSentBack;  // squad unit -> tick it was sent to its post
+    std::set<const GameObject*> mLastBox;        // the units the last box was drawn around
+    std::set<const GameObject*> mHandledThreats; // intruders already answered with a pause
+    const GameObject* mAttackTarget;             // the intruder last clicked, not owned
+    int mAttackOrdered;                          // tick of that click
 };
 } // namespace vktest

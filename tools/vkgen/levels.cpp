@@ -16,28 +16,31 @@ namespace levels
 {
 namespace
 {
-// Level 1: one entry door, one way in. The yard leads through the lobby door into the lobby,
-// the lobby door into the hall where the squad waits, the hall into the vault; a medical bay
-// hangs off the hall.
+// Level 1: one entry door, one way in. Intruders cross the yard from the entry door in its east
+// end to the yard door in its west end, then walk the length of the hall toward the squad,
+// which waits beside a medkit in front of the vault door: every intruder comes at the squad
+// head on and in plain view, one at a time, and stops to break the vault door under its fire.
+// A store with a second medkit hangs off the hall.
 // clang-format off
 const std::vector<std::string> kLevel1 = {
-    "##############################",
-    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
-    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
-    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
-    "########E#############D#######",
-    "#......###..........#...^....#",
-    "#.......#...........#........#",
-    "#.......#...........#........#",
-    "#..+....D....0.1....D........#",
-    "#.......#......0....#........#",
-    "#.......#...........#........#",
-    "##############D###############",
-    "#............................#",
-    "#.............XX.............#",
-    "#.............XX.............#",
-    "#^...........................#",
-    "##############################",
+    "################################",
+    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
+    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
+    "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
+    "##D##########################E##",
+    "#.............^.............####",
+    "#..............................#",
+    "#..............................#",
+    "#..............................#",
+    "#..................0...........#",
+    "#...................1.+........#",
+    "#..................0...........#",
+    "#################D#########D####",
+    "#......................#.......#",
+    "#.........XX...........#...+...#",
+    "#.........XX...........#.......#",
+    "#......................#.......#",
+    "################################",
 };
 // clang-format on
 
@@ -46,7 +49,8 @@ const std::vector<std::string> kLevel1 = {
 // corridor. Store rooms with medkits hang off the wings, a door joins the two halls, and a
 // medkit stands in the corridor. Two intruders arrive every ten seconds, so the squad is six
 // strong with two engineers, who keep the wing doors fixed: without that the squad is
-// overrun (the playability test shows both).
+// overrun (the playability test shows both). The corridor is five tiles deep, the one room
+// where the cameras' sweeping cones stay over floor.
 // clang-format off
 const std::vector<std::string> kLevel2 = {
     "#####################################",
@@ -55,19 +59,20 @@ const std::vector<std::string> kLevel2 = {
     "#,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,#",
     "######E#####D###########D#####E######",
     "#....###..........#..........###....#",
-    "#.....#^..........#..........^#.....#",
+    "#.....#...........#...........#.....#",
     "#.....#...........D...........#.....#",
     "#..+..D...........#...........D.....#",
     "#.....#...........#...........#.....#",
     "############D###########D############",
-    "#.....^...........+...........^.....#",
+    "#.......^.........+.........^.......#",
+    "#...................................#",
     "#.............0.1.0.1.0.............#",
     "#.................0.................#",
+    "#...................................#",
     "######D########D#####D########D######",
-    "#...........#..........#...........^#",
     "#...........#..........#............#",
     "#...........#....XX....#.........+..#",
-    "#^..........#....XX....#............#",
+    "#...........#....XX....#............#",
     "#...........#..........#............#",
     "#####################################",
 };
