@@ -342,12 +342,12 @@ void PaintUnit(Image& img, int type)
         head = Rgb8(244, 240, 224);
         headLight = Rgb8(255, 255, 255);
         break;
-    default: // intruder: signal red with a dark balaclava and an amber visor, bright enough
-             // to read on the grey floor without its marker ring
+    default: // intruder: signal red from the shoulders to the hood, with an amber visor,
+             // so that the whole figure reads red on the grey floor without its marker ring
         body = Rgb8(228, 44, 34);
         bodyLight = Rgb8(255, 128, 96);
-        head = Rgb8(70, 30, 30);
-        headLight = Rgb8(150, 84, 80);
+        head = Rgb8(196, 38, 32);
+        headLight = Rgb8(255, 120, 96);
         break;
     }
     // Soft shadow.
