@@ -39,7 +39,7 @@ class Screen:
     """One screenshot of the window as packed RGB rows."""
 
     def __init__(self, window):
-        ppm = run("import", "-silent", "-window", window, "ppm:-")
+        ppm = run("import", "-silent", "-window", window, "-depth", "8", "ppm:-")
         # P6 header: magic, width, height and maximum, each followed by one whitespace byte.
         m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
         self.w, self.h = int(m.group(1)), int(m.group(2))

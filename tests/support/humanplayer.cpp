@@ -35,13 +35,13 @@ const float kFixReach = 288;
 const int kPauseEvery = 60;
 // A unit farther than this from its post walks back once no intruder is in sight.
 const float kStrayDistance = 96;
-// An attack order is given again after this many frames: it ends when the target steps out
+// An attack order is given again after this many ticks: it ends when the target steps out
 // of sight, and a click that landed on a door gave no attack at all.
-const int kReattackFrames = 120;
+const int kReattackTicks = 120;
 // A door being fixed is left to its engineer this long (the work takes 8 s).
-const int kFixFrames = 60 * 12;
+const int kFixTicks = 60 * 12;
 // A unit sent back to its post is given that long to get there.
-const int kReturnFrames = 60 * 5;
+const int kReturnTicks = 60 * 5;
 
 const SeenObject* Find(const Picture& picture, const GameObject* id)
 {
@@ -295,7 +295,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             done = unit->health >= 100 && it->second.ordered >= 0;
         if (!done && it->second.kind == TaskFix)
             done = target == nullptr || !target->broken ||
-                   (it->second.ordered >= 0 && mTicks - it->second.ordered > kFixFrames);
+                   (it->second.ordered >= 0 && mTicks - it->second.ordered > kFixTicks);
         it = done ? mTasks.erase(it) : std::next(it);
     }
 
@@ -399,7 +399,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             return true;
         const SeenObject* aim = Find(now, target->id);
         if (aim != nullptr &&
-            (target->id != mAttackTarget || mTicks - mAttackOrdered > kReattackFrames))
+            (target->id != mAttackTarget || mTicks - mAttackOrdered > kReattackTicks))
         {
             Click(AimPoint(*aim, now));
             for (const SeenObject* unit : fighters)
@@ -459,7 +459,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
         if (mTasks.count(unit->id) || Distance(unit->center, mPosts[unit->id]) < kStrayDistance)
             continue;
         auto sent = mSentBack.find(unit->id);
-        if (sent != mSentBack.end() && mTicks - sent->second < kReturnFrames)
+        if (sent != mSentBack.end() && mTicks - sent->second < kReturnTicks)
             continue;
         if (SelectExactly({unit}, now, false))
             return true;

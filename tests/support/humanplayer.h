@@ -16,8 +16,10 @@ class GameState;
 
 namespace vktest
 {
-// What one frame of the screen shows of an object. The object pointer is only its identity,
-// the way a person follows a figure on the screen; it is never read through.
+// What one frame of the screen shows of an object. The object pointer is its identity, the way
+// a person follows a figure on the screen; its state is never read through it. The one use
+// beyond that is a squad unit's path search, which reads only the map and the doors' locks
+// (their lights), as a person judges whether a way is open.
 struct SeenObject
 {
     enum Kind
