@@ -60,6 +60,8 @@ GameState::GameState(System* system)
     mShotSound = sound->LoadSample("shoot2.wav");
     mDoorSound = sound->LoadSample("door.wav");
     sound->EnqueueMp3("music/music.mp3");
+    // A second tune, so that the playlist's rotation has somewhere to go.
+    sound->EnqueueMp3("music/music2.mp3");
     sound->PlayMusic();
 }
 

@@ -52,5 +52,5 @@ wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status after the second Escape is $GAME_STATUS"
 
 # The level picture reached standard output (read after exit: it is not flushed per line).
-grep -q "o o" "$GAME_OUT" || fail "no level picture on standard output"
+grep -q "^#.*o.*#$" "$GAME_OUT" || fail "no level picture on standard output"
 echo "ok"
