@@ -91,6 +91,12 @@ Button::Button(Widget* content_)
     }
 }
 
+Button::~Button()
+{
+    if (content != nullptr)
+        content->parent = nullptr;
+}
+
 Rectangle Button::getChildRectangle(Widget*)
 {
     return GetRectangle();

@@ -67,6 +67,8 @@ class Button : public WidgetContainer
 public:
     // content may be null (a plain plate); it is adopted without layout data, not owned.
     explicit Button(Widget* content);
+    // Detaches the content, which is not owned.
+    ~Button() override;
 
     const std::vector<Widget*>& getChildren() override { return children; }
     // The button's own rectangle, whatever the child.
