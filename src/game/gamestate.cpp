@@ -10,12 +10,14 @@
 #include "core/vkassert.h"
 #include "game/doors.h"
 #include "game/gameobject.h"
+#include "game/leveleffects.h"
 #include "game/objects.h"
 #include "game/playable.h"
 
 namespace
 {
 const float kLevelSeconds = 180.0f;
+const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 } // namespace
 
@@ -36,6 +38,7 @@ GameState::GameState(System* system)
       mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mIndexed(false),
       mIndexedData(nullptr), mIndexedSize(0)
 {
+    mEffects = new LevelEffects;
     SoundSystem* sound = Resources::I->mSoundSystem;
     mShotSound = sound->LoadSample("shoot2.wav");
     mDoorSound = sound->LoadSample("door.wav");
@@ -52,6 +55,7 @@ GameState::~GameState()
         mSpawnQueue.pop();
     }
     imageloader_destroy(mImage);
+    delete mEffects;
 }
 
 void GameState::DestroyObjects()
@@ -67,6 +71,8 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
+    // Effects still running when the level ends play out under the end message.
+    mEffects->Update(kEffectStep);
     if (mStatus != StatusPlaying)
         return;
 
@@ -107,6 +113,11 @@ void GameState::Update(float seconds)
         mObjects[i] = mObjects.back();
         mObjects.pop_back();
     }
+
+    if (mStatus == StatusWon)
+        mEffects->LevelWon();
+    else if (mStatus == StatusFailed)
+        mEffects->LevelLost();
 }
 
 void GameState::Spawn(GameObject* object)
@@ -151,6 +162,7 @@ void GameState::LoadLevel(int level)
     mPressPointer = nullptr;
 
     DestroyObjects();
+    mEffects->Clear();
     imageloader_destroy(mImage);
     mImage = nullptr;
 
