@@ -196,6 +196,16 @@ void TextButton::SetText(const std::string& text)
     mLabel->SetText(text);
 }
 
+void TextButton::SetTextScale(float scale)
+{
+    mLabel->SetTextScale(scale);
+}
+
+void TextButton::SetTextColor(Color color)
+{
+    mLabel->compiledText.SetColor(color.r, color.g, color.b, color.a);
+}
+
 CBButton::CBButton(Widget* content_, util::Callback<void()> callback_)
     : Button(content_), callback(callback_)
 {
