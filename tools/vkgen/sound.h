@@ -44,10 +44,10 @@ float OnePole(double hz);
 // Peak levels, as fractions of full scale. The mixer adds its channels and clips the sum, so
 // each effect stays low enough that several at once (and the music under them) stay inside:
 // four shots fired on the same tick peak at 4 x kShotPeak.
-constexpr float kShotPeak = 0.22f;
-constexpr float kDoorPeak = 0.4f;
-constexpr float kEventPeak = 0.3f;   // intruder, hit, down, door broken and fixed
-constexpr float kJinglePeak = 0.35f; // level won and lost
+constexpr float kShotPeak = 0.2f;
+constexpr float kDoorPeak = 0.32f;
+constexpr float kEventPeak = 0.24f;   // intruder, hit, down, door broken and fixed
+constexpr float kJinglePeak = 0.26f; // level won and lost
 
 // A short gun shot: a crack, a noise burst that darkens as it fades, a low thump and a tail;
 // about 0.3 s, mono.
