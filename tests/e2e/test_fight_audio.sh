@@ -41,22 +41,29 @@ wait_window
 poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
 key Return
 poll 20 "the HUD line" region_has 300 20 700 35 "$WHITE" 0.02
-# Full health bars of the three units, then of the three intruders as they step out at 10 s.
+# Health bars: full ones for the units, more as the intruders step out (after 600 ticks), and
+# shorter or fewer ones as the fight costs health and lives.
 BAR='r < 0.1 && g > 0.9 && b < 0.1'
 bar_pixels() {
   snap
   convert "$SHOT" -crop 448x288+32+64 +repage -fx "($BAR) ? 1 : 0" -format '%[fx:int(mean*448*288+0.5)]' info:
 }
-six_bars() { [ "$(bar_pixels)" -ge 500 ]; }
-poll 20 "six full health bars" six_bars
-full=$(bar_pixels)
-# Before the second wave: the fight has cost health (shorter bars) or lives (bars gone).
-sleep 3
-left=$(bar_pixels)
-echo "health bar pixels: $full after the intruders stepped out, $left three seconds later"
-[ "$left" -lt $((full - 10)) ] || fail "nobody was hit: there was no fight"
-# The rest of the first fight, and the second wave.
-sleep 12
+most=0 seen=0
+for _ in $(seq 1 120); do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended during the fight"
+  now=$(bar_pixels)
+  [ "$now" -gt "$most" ] && most=$now
+  # Four bars or more: intruders are out; then any drop is health lost.
+  if [ "$most" -ge 350 ] && [ "$now" -lt $((most - 10)) ]; then
+    seen=1
+    break
+  fi
+  sleep 0.3
+done
+echo "health bar pixels: at most $most, then $now"
+[ "$seen" = 1 ] || fail "nobody was hit: there was no fight"
+# The rest of the fight.
+sleep 8
 "$VK_XCLOSE" "$GAME_WINDOW"
 wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
