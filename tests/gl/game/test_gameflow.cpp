@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "levelstate.h"
+#include "stubstate.h"
 
 namespace
 {
@@ -21,18 +22,7 @@ public:
 };
 
 // The title screen stand-in for switch requests.
-class Title : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
+using Title = StubState;
 } // namespace
 
 class GameFlowTest : public LevelStateTest

@@ -18,23 +18,13 @@
 #include "gui/controls.h"
 #include "gui/slider.h"
 #include "render/resources.h"
+#include "stubstate.h"
 #include "tempdir.h"
 
 namespace
 {
 // The title screen stand-in that Back returns to.
-class Title : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
+using Title = StubState;
 
 const int kShiftTab = -1; // in key lists: Tab with shift held
 
