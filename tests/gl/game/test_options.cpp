@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
+#include "game/introstate.h"
 #include "game/optionsstate.h"
 #include "glfixture.h"
 #include "gui/checkbox.h"
@@ -233,4 +234,37 @@ TEST(GuiCheckBox, CallsBackOnlyOnAChange)
     box.OnPointerDown(Vector(1, 1), nullptr);
     EXPECT_TRUE(box.checked);
     EXPECT_EQ(log.values, (std::vector<int>{0, 1}));
+}
+
+TEST_F(OptionsScreenTest, TitleOptionsSitsBelowStartAndOpensOnAPress)
+{
+    IntroState title(mSystem);
+    mSystem->mCurrentState = &title;
+    Vector s = Platform::GetSize();
+    Vector start = title.GetStartPos(), options = title.GetOptionsPos();
+    // "Start" keeps its place; "Options" is centred below it in the same font and size.
+    EXPECT_EQ(start, Vector(s.x / 2, s.y * 0.666f));
+    EXPECT_EQ(options.x, start.x);
+    EXPECT_GT(options.y - title.mOptionsText.GetSize().y / 2,
+              start.y + title.mStartText.GetSize().y / 2);
+    EXPECT_EQ(title.mOptionsText.mScale, title.mStartText.mScale);
+
+    Pointer p;
+    p.position = options;
+    title.PointerMoved(&p);
+    EXPECT_EQ(title.mOptionsText.mColor.g, 0.0f) << "red under the pointer";
+    EXPECT_EQ(title.mStartText.mColor.g, 1.0f);
+    // A press beside it does nothing; a press on it asks for the options screen.
+    p.position = options + Vector(title.mOptionsText.GetSize().x, 0);
+    p.isDown = true;
+    title.PointerDown(&p);
+    EXPECT_EQ(mSystem->mNextState, nullptr);
+    title.PointerMoved(&p);
+    EXPECT_EQ(title.mOptionsText.mColor.g, 1.0f);
+    p.position = options;
+    title.PointerDown(&p);
+    EXPECT_EQ(mSystem->mNextState, title.mOptions);
+    p.isDown = false;
+    mSystem->mNextState = nullptr;
+    mSystem->mCurrentState = mTitle.get();
 }
