@@ -1,5 +1,5 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
-// colours, and the start, mute and quit actions.
+// colours, the start, mute and quit actions, and the line of controls at the bottom.
 #include "game/introstate.h"
 
 #include "app/system.h"
@@ -25,7 +25,7 @@ bool InBox(Vector point, Vector center, Vector size)
 
 IntroState::IntroState(System* system)
     : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile),
-      mOptionsText(kFontFile), mOptions(nullptr)
+      mOptionsText(kFontFile), mOptions(nullptr), mControlsText(kFontFile)
 {
     mTitleText.SetText("Vaultkeep");
     mTitleText.SetScale(0.13f);
@@ -33,6 +33,9 @@ IntroState::IntroState(System* system)
     mStartText.SetScale(0.08f);
     mMuteText.SetText("Mute Music");
     mMuteText.SetScale(0.07f);
+    mControlsText.SetText("Drag to select - Click to order - Space to pause - Esc to go back");
+    mControlsText.SetScale(0.045f);
+    mControlsText.SetColor(0.7f, 0.7f, 0.7f, 1);
     mOptionsText.SetText("Options");
     mOptionsText.SetScale(0.08f);
     mOptions = new OptionsState(system, this);
@@ -71,6 +74,9 @@ void IntroState::Draw()
     mStartText.DrawCentered(GetStartPos());
     mMuteText.DrawCentered(GetMutePos());
     mOptionsText.DrawCentered(GetOptionsPos());
+    // Along the bottom edge, a text height above it.
+    Vector controls = mControlsText.GetSize();
+    mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
 }
 
 void IntroState::PointerDown(Pointer* pointer)

@@ -1,4 +1,5 @@
-// The title screen: the game's name, "Start" and "Mute Music"; Escape quits.
+// The title screen: the game's name, "Start" and "Mute Music", and a line of controls along
+// the bottom edge; Escape quits.
 #pragma once
 
 #include "core/mathtypes.h"
@@ -39,5 +40,6 @@ public:
     DfCompiledText mStartText;
     DfCompiledText mMuteText;
     DfCompiledText mOptionsText;
-    OptionsState* mOptions; // owned
+    OptionsState* mOptions;       // owned
+    DfCompiledText mControlsText; // one line of the level screen's controls; not a control
 };

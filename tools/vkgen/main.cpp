@@ -74,7 +74,8 @@ bool GenerateAll(const std::string& out)
         ok &= Report(sound::WriteWav(path, sound::kEffects[i].make(), 1), path);
     }
     mkdir((out + "/music").c_str(), 0755);
-    ok &= music::Write(out + "/music/music.mp3");
+    ok &= music::Write(out + "/music/music.mp3", 1);
+    ok &= music::Write(out + "/music/music2.mp3", 2);
     return ok;
 }
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     }
     std::string out = argv[argc - 1];
     if (tune)
-        return Report(sound::WriteWav(out, music::Render(), 2), out) ? 0 : 1;
+        return Report(sound::WriteWav(out, music::Render(1), 2), out) ? 0 : 1;
     mkdir(out.c_str(), 0755);
     return (previews ? GeneratePreviews(out) : GenerateAll(out)) ? 0 : 1;
 }

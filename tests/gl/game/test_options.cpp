@@ -18,14 +18,14 @@
 #include "gui/checkbox.h"
 #include "gui/controls.h"
 #include "gui/slider.h"
+#include "levelstate.h"
 #include "render/resources.h"
-#include "stubstate.h"
 #include "tempdir.h"
 
 namespace
 {
 // The title screen stand-in that Back returns to.
-using Title = StubState;
+using Title = TitleStandIn;
 
 const int kShiftTab = -1; // in key lists: Tab with shift held
 

@@ -100,6 +100,7 @@ TEST(DataFreshness, GeneratorRecreatesEveryShippedFileExactly)
                              "doorfixed.wav",
                              "won.wav",
                              "lost.wav",
-                             "music/music.mp3"})
+                             "music/music.mp3",
+                             "music/music2.mp3"})
         EXPECT_EQ(made.count(name), 1u) << name;
 }
