@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/heap.h"
 #include "benchsupport.h"
 
 #if defined(__has_include)
@@ -90,6 +91,21 @@ int main(int argc, char** argv)
     // Without a sound card the mixer would fail and fall back to silence anyway; the dummy
     // driver keeps the sound calls on their normal path.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // The program's heap settings, unless "--vk_default_heap" asks for the C library's own
+    // (to show what the settings change).
+    bool defaultHeap = false;
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "--vk_default_heap") == 0)
+        {
+            defaultHeap = true;
+            for (int j = i; j < argc; j++)
+                argv[j] = argv[j + 1];
+            argc--;
+            break;
+        }
+    if (!defaultHeap)
+        heap_Configure();
 
     // The game writes its level pictures and log lines to standard output: send them to
     // /dev/null and keep the real standard output for the reports.
