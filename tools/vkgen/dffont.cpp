@@ -30,8 +30,8 @@ constexpr int kPixelSize = 314;
 constexpr float kEmbolden = 5.0f;
 constexpr int kFirst = 32, kLast = 126;
 constexpr int kCurveSteps = 16;
-// Font pixels per page pixel in each direction.
-constexpr int kStep = 2;
+// Font pixels per page pixel in each direction, of the shipped page.
+constexpr int kShippedStep = 2;
 // The layout takes a text's height as 0.45 x lineHeight; the title controls use that height
 // for their hit boxes and for centring. The line height is therefore stated as the height of
 // the tallest letter or digit over 0.45 (at least the face's own line height), so that the box
@@ -137,8 +137,8 @@ struct Glyph
 
 // Distance field of one outline into a box of width x height samples, kStep font pixels
 // apart, whose top-left corner lies at font point (left, top) (y up).
-std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float top, int width,
-                           int height, int spread)
+std::vector<float> Field(const std::vector<Segment>& segs, float left, float top, int width,
+                         int height, int spread, int kStep)
 {
     const float step = static_cast<float>(kStep);
     const float reach = spread + kEmbolden + 2.0f;
@@ -171,7 +171,7 @@ std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float t
             }
         }
     }
-    std::vector<uint8_t> alpha(best.size());
+    std::vector<float> alpha(best.size());
     std::vector<std::pair<float, int>> crossings;
     for (int j = 0; j < height; ++j)
     {
@@ -196,15 +196,38 @@ std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float t
             float d = std::sqrt(best[static_cast<size_t>(j) * width + i]);
             float signedDistance = (winding != 0 ? d : -d) + kEmbolden;
             float a = 0.5f + 0.5f * signedDistance / spread;
-            alpha[static_cast<size_t>(j) * width + i] =
-                static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            alpha[static_cast<size_t>(j) * width + i] = std::clamp(a, 0.0f, 1.0f);
         }
     }
+    return alpha;
+}
+// The field of a glyph box of width x height font pixels as page pixels of step x step font
+// pixels: each page pixel is the mean of the font pixels it covers, which is what linear
+// sampling of a full-size page gives at its centre.
+std::vector<uint8_t> PageAlpha(const std::vector<float>& field, int width, int height, int step)
+{
+    int w = width / step, h = height / step;
+    std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+            float sum = 0;
+            for (int y = 0; y < step; ++y)
+                for (int x = 0; x < step; ++x)
+                    sum += field[static_cast<size_t>(j * step + y) * width + i * step + x];
+            alpha[static_cast<size_t>(j) * w + i] =
+                static_cast<uint8_t>(std::lround(sum / static_cast<float>(step * step) * 255.0f));
+        }
     return alpha;
 }
 } // namespace
 
 bool Build(Result* out)
+{
+    return Build(out, kShippedStep);
+}
+
+bool Build(Result* out, int kStep)
 {
     FT_Library library;
     if (FT_Init_FreeType(&library))
@@ -291,15 +314,16 @@ bool Build(Result* out)
         int right = static_cast<int>(std::ceil(maxX)) + pad;
         int bottom = static_cast<int>(std::floor(minY)) - pad;
         int top = static_cast<int>(std::ceil(maxY)) + pad;
-        // Whole page pixels: boxes of an even number of font pixels.
-        right += (right - left) % kStep;
-        bottom -= (top - bottom) % kStep;
+        // Whole page pixels of the shipped page (at any step: the metrics stay the same).
+        right += (right - left) % kShippedStep;
+        bottom -= (top - bottom) % kShippedStep;
         g.width = right - left;
         g.height = top - bottom;
         g.xoffset = left;
         g.yoffset = base - top;
-        g.alpha = Field(segs, static_cast<float>(left), static_cast<float>(top), g.width / kStep,
-                        g.height / kStep, spread);
+        g.alpha = PageAlpha(Field(segs, static_cast<float>(left), static_cast<float>(top), g.width,
+                                  g.height, spread, 1),
+                            g.width, g.height, kStep);
         glyphs.push_back(g);
     }
     FT_Done_Face(fallback);
@@ -313,9 +337,9 @@ bool Build(Result* out)
     // draws (0.07), so that the anti-aliased rows of the edges count as well.
     const float margin = 16;
     const int raise = static_cast<int>(std::ceil(margin - deepest));
-    const int lineHeight = std::max(
-        faceLineHeight,
-        static_cast<int>(std::ceil((tallest + margin + raise) / kLayoutHeightFactor)));
+    const int lineHeight =
+        std::max(faceLineHeight,
+                 static_cast<int>(std::ceil((tallest + margin + raise) / kLayoutHeightFactor)));
 
     // Shelf packing in page pixels, tallest first (ties by code), one page pixel apart.
     std::vector<size_t> order(glyphs.size());
@@ -323,7 +347,7 @@ bool Build(Result* out)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return glyphs[a].height > glyphs[b].height; });
-    const int pageW = 2048;
+    const int pageW = 4096 / kStep;
     int x = 0, y = 0, shelf = 0;
     for (size_t i : order)
     {
