@@ -123,6 +123,20 @@ int main(int argc, char** argv)
     {
         if (strncmp(argv[i], "--vk_count=", 11) == 0)
             return RunCount(argv[i] + 11);
+        if (strncmp(argv[i], "--vk_dump_scene=", 16) == 0)
+        {
+            std::string spec = argv[i] + 16;
+            size_t comma = spec.find(',');
+            if (comma == std::string::npos)
+            {
+                fprintf(stderr, "vk_bench: --vk_dump_scene=title,FILE or UNITS,FILE\n");
+                return 1;
+            }
+            bool written =
+                vkbench::DumpScene(spec.substr(0, comma).c_str(), spec.substr(comma + 1).c_str());
+            vkbench::Shutdown();
+            return written ? 0 : 1;
+        }
         if (strncmp(argv[i], "--vk_trace=", 11) == 0)
         {
             bool written = vkbench::WriteTrace(argv[i] + 11);
