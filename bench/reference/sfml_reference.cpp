@@ -175,7 +175,16 @@ int main(int argc, char** argv)
     }
     bool idle = strcmp(argv[1], "--idle") == 0;
     double amount = atof(argv[2]);
-    sf::RenderWindow window(sf::VideoMode(1280, 768), "reference", sf::Style::Titlebar);
+    // VK_REFERENCE_GAME_BUFFERS=1 asks for the buffers the game's window asks for (16 bits of
+    // depth, 8 of stencil); by default SFML's own choice, none.
+    sf::ContextSettings settings;
+    const char* gameBuffers = getenv("VK_REFERENCE_GAME_BUFFERS");
+    if (gameBuffers != nullptr && strcmp(gameBuffers, "1") == 0)
+    {
+        settings.depthBits = 16;
+        settings.stencilBits = 8;
+    }
+    sf::RenderWindow window(sf::VideoMode(1280, 768), "reference", sf::Style::Titlebar, settings);
     window.setVerticalSyncEnabled(false);
     std::map<std::string, std::unique_ptr<sf::Texture>> textures; // by name, owned
     std::vector<Shape> shapes;                                    // in drawing order

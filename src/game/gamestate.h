@@ -76,6 +76,9 @@ public:
     // One level update: countdown, ticks, moves, admission of spawned objects, removal.
     void Update(float seconds) override;
     void Draw() override;
+    // True while a level is loaded and the background is opaque: the background and the map
+    // then paint every pixel of the window.
+    bool CoversWindow() override;
     void EnterState() override {}
     void LeaveState() override {}
     void PointerDown(Pointer* pointer) override;

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "core/platform.h"
@@ -27,17 +28,21 @@ Quad AtlasRegion(float left, float right, float top, float bottom)
     return Quad(top / 512, left / 512, right / 512, bottom / 512);
 }
 
-// Which of the atlas's 16 x 16 cells are opaque in every texel, read back from the texture
-// once per upload (a reload or another atlas makes a new upload).
+// Which of a texture's 16 x 16 cells are opaque in every texel, read back from the texture
+// once per upload (a reload or another texture makes a new upload).
 const std::array<bool, 256>& OpaqueCells(const Texture* atlas)
 {
-    static unsigned int id = 0;
-    static unsigned long upload = 0;
-    static std::array<bool, 256> opaque{};
-    if (atlas->id == id && atlas->upload == upload)
+    struct Cells
+    {
+        unsigned long upload = 0;
+        std::array<bool, 256> opaque{};
+    };
+    static std::map<unsigned int, Cells> known; // by GL texture name
+    Cells& cells = known[atlas->id];
+    std::array<bool, 256>& opaque = cells.opaque;
+    if (cells.upload == atlas->upload)
         return opaque;
-    id = atlas->id;
-    upload = atlas->upload;
+    cells.upload = atlas->upload;
     opaque.fill(false);
     int w = atlas->width, h = atlas->height;
     if (w < 16 || h < 16 || w % 16 != 0 || h % 16 != 0)
@@ -74,6 +79,14 @@ void AddBackground(const Texture* background, float left, float top, float right
     DrawTexturedQuad(background, &positions, &texcoords);
 }
 } // namespace
+
+bool GameState::CoversWindow()
+{
+    if (mImage == nullptr)
+        return false;
+    const std::array<bool, 256>& cells = OpaqueCells(*mBackgroundTexture);
+    return std::all_of(cells.begin(), cells.end(), [](bool opaque) { return opaque; });
+}
 
 void GameState::Draw()
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/system.h"
 #include "busylevel.h"
 #include "drawreference.h"
 #include "game/gamestate.h"
@@ -17,6 +18,8 @@
 #include "glfixture.h"
 #include "levelfixture.h"
 #include "render/drawbatch.h"
+#include "render/drawing.h"
+#include "render/resources.h"
 #include "tempdir.h"
 
 namespace
@@ -145,6 +148,75 @@ TEST_F(DrawIdentityTest, LevelsLargerAndSmallerThanTheWindowAreDrawnPixelForPixe
     mGame->LoadLevel(kSmall);
     ASSERT_NE(mGame->mImage, nullptr);
     ExpectSamePicture("small");
+}
+
+TEST_F(DrawIdentityTest, TheSystemSkipsTheClearOnlyWhereTheLevelPaintsEveryPixel)
+{
+    EXPECT_FALSE(mGame->CoversWindow()) << "no level loaded: nothing is drawn";
+    for (int level : {kBusy, kSmall, 1})
+    {
+        SCOPED_TRACE(level);
+        if (level == kBusy)
+            vktest::SetUpBusyLevel(mGame.get(), kBusy, 30, 200);
+        else
+            mGame->LoadLevel(level);
+        EXPECT_TRUE(mGame->CoversWindow());
+        vktest::ClearWindow();
+        vktest::ReferenceDraw(mGame.get());
+        std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        // Leftovers of another picture in the window: the level paints over all of them.
+        vktest::ClearWindow();
+        DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
+        State* current = mSystem->mCurrentState;
+        mSystem->mCurrentState = mGame.get();
+        mSystem->DrawFrame();
+        mSystem->mCurrentState = current;
+        std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+    }
+}
+
+TEST_F(DrawIdentityTest, TranslucentBackgroundAndTilesAreDrawnPixelForPixel)
+{
+    // A background with one translucent texel, and an atlas whose floor cell is translucent:
+    // the window must be cleared, and the map blended over the whole background.
+    mGame.reset();
+    std::vector<unsigned char> background(64 * 64 * 4), atlas(512 * 512 * 4);
+    for (size_t i = 0; i < background.size(); i += 4)
+    {
+        background[i] = static_cast<unsigned char>(i % 251);
+        background[i + 1] = 90;
+        background[i + 2] = 160;
+        background[i + 3] = i == 4 * 700 ? 128 : 255;
+    }
+    for (int y = 0; y < 512; y++)
+        for (int x = 0; x < 512; x++)
+        {
+            unsigned char* p = &atlas[(static_cast<size_t>(y) * 512 + x) * 4];
+            int cell = 16 * (y / 32) + x / 32;
+            p[0] = static_cast<unsigned char>(x * 7 + y);
+            p[1] = static_cast<unsigned char>(cell * 13);
+            p[2] = static_cast<unsigned char>(y * 3);
+            p[3] = cell == 4 && (x + y) % 5 == 0 ? 100 : 255;
+        }
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("background.png"), 64, 64, background));
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("tiles.png"), 512, 512, atlas));
+    mGame.reset(new GameState(mSystem));
+    ASSERT_EQ(mGame->mBackgroundTexture->width, 64);
+    vktest::SetUpBusyLevel(mGame.get(), kBusy, 20, 100);
+    EXPECT_FALSE(mGame->CoversWindow());
+    ExpectSamePicture("translucent");
+
+    vktest::ClearWindow();
+    vktest::ReferenceDraw(mGame.get());
+    std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
+    State* current = mSystem->mCurrentState;
+    mSystem->mCurrentState = mGame.get();
+    mSystem->DrawFrame();
+    mSystem->mCurrentState = current;
+    std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
 }
 
 TEST_F(DrawIdentityTest, WithBatchingOffEveryShapeIsItsOwnDrawAndThePictureIsTheSame)
