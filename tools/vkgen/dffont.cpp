@@ -2,9 +2,9 @@
 // exact distance of every page pixel to the outline is measured, and its sign comes from the
 // non-zero winding rule along the pixel's row. Alpha is 0.5 on the outline and changes
 // linearly over the spread; rgb is white. The glyphs are packed into one page in shelves.
-// The page holds one sample for every 2 x 2 font pixels (distance fields scale), while the
-// descriptor keeps every metric in font pixels and states the page at twice its real size, so
-// that the glyph rectangles and the layout are those of a full-size page.
+// The page holds one sample for every 2 x 2 font pixels, at its centre (distance fields
+// scale), while the descriptor keeps every metric in font pixels and states the page at twice
+// its real size, so that the glyph rectangles and the layout are those of a full-size page.
 #include "dffont.h"
 
 #include <algorithm>
@@ -201,23 +201,12 @@ std::vector<float> Field(const std::vector<Segment>& segs, float left, float top
     }
     return alpha;
 }
-// The field of a glyph box of width x height font pixels as page pixels of step x step font
-// pixels: each page pixel is the mean of the font pixels it covers, which is what linear
-// sampling of a full-size page gives at its centre.
-std::vector<uint8_t> PageAlpha(const std::vector<float>& field, int width, int height, int step)
+// The field as page alpha values.
+std::vector<uint8_t> Quantize(const std::vector<float>& field)
 {
-    int w = width / step, h = height / step;
-    std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-        {
-            float sum = 0;
-            for (int y = 0; y < step; ++y)
-                for (int x = 0; x < step; ++x)
-                    sum += field[static_cast<size_t>(j * step + y) * width + i * step + x];
-            alpha[static_cast<size_t>(j) * w + i] =
-                static_cast<uint8_t>(std::lround(sum / static_cast<float>(step * step) * 255.0f));
-        }
+    std::vector<uint8_t> alpha(field.size());
+    for (size_t i = 0; i < field.size(); ++i)
+        alpha[i] = static_cast<uint8_t>(std::lround(field[i] * 255.0f));
     return alpha;
 }
 } // namespace
@@ -321,9 +310,8 @@ bool Build(Result* out, int kStep)
         g.height = top - bottom;
         g.xoffset = left;
         g.yoffset = base - top;
-        g.alpha = PageAlpha(Field(segs, static_cast<float>(left), static_cast<float>(top), g.width,
-                                  g.height, spread, 1),
-                            g.width, g.height, kStep);
+        g.alpha = Quantize(Field(segs, static_cast<float>(left), static_cast<float>(top),
+                                 g.width / kStep, g.height / kStep, spread, kStep));
         glyphs.push_back(g);
     }
     FT_Done_Face(fallback);
