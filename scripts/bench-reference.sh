@@ -4,13 +4,15 @@
 # Both draw the same scenes, dumped once from the game (vk_bench --vk_dump_scene): the busy
 # level at 10, 100 and 200 units, and the title screen. Each round runs the game's benchmark and
 # then the reference, so that the machine's load falls on both alike; each line gives one
-# round's figures and their ratio, and the last column of each block the median ratio.
+# round's figures and their ratio, and the last line of each block the median ratio.
+# VK_BENCH_DUMPER=<vk_bench> dumps the scenes with another build's benchmark program (to measure
+# a build that cannot dump, such as an older one, against the same scenes).
 set -euo pipefail
 bench=$1 reference=$2 rounds=$3
 scenes=$(mktemp -d)
 trap 'rm -rf "$scenes"' EXIT
 for what in 10 100 200 title; do
-  "$bench" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
+  "${VK_BENCH_DUMPER:-$bench}" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
