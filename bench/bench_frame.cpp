@@ -57,6 +57,18 @@ void BM_DrawTinyLevel(benchmark::State& state)
 }
 BENCHMARK(BM_DrawTinyLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// The level screen of the 128 x 128 open level, of which the window shows 39 x 22 tiles: with
+// the map's geometry built only for the tiles in the window it costs what a window-sized
+// level costs.
+void BM_DrawOpenLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    game->LoadLevel(vkbench::kOpenLevel);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+}
+BENCHMARK(BM_DrawOpenLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 void BM_DrawTitle(benchmark::State& state)
 {
     State* title = vkbench::Title();
