@@ -2,6 +2,7 @@
 #include "render/drawbatch.h"
 
 #include <GL/gl.h>
+#include <array>
 #include <vector>
 
 #include "render/glstate.h"
@@ -71,7 +72,7 @@ private:
             glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE,
                                   stride, data);
     }
-    std::vector<int> Locations() const
+    std::array<int, 6> Locations() const
     {
         return {mPositionLoc, mTexCoordLoc, mColorLoc, mMvp0Loc, mMvp1Loc, mMvp3Loc};
     }
@@ -87,6 +88,7 @@ bool mBatchUsable = false;             // the last build succeeded
 bool mEnabled = true;
 bool mOpen = false;
 unsigned int mTexture = 0;          // the texture of the collected textured shapes
+bool mHasTexels = false;            // some collected shape samples mTexture
 std::vector<BatchVertex> mVertices; // of the collected vertices, in drawing order
 long mDrawCalls = 0;
 
@@ -132,6 +134,7 @@ bool drawbatch_Begin()
     mOpen = true;
     mVertices.clear();
     mTexture = 0;
+    mHasTexels = false;
     return true;
 }
 
@@ -159,21 +162,16 @@ void drawbatch_Flush()
     mDrawCalls++;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     mVertices.clear();
+    mHasTexels = false;
 }
 
 void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const Vector* texcoords,
                            int count)
 {
-    bool hasTexels = false;
-    for (const BatchVertex& v : mVertices)
-        if (v.textured > 0.5f)
-        {
-            hasTexels = true;
-            break;
-        }
-    if (texture != mTexture && hasTexels)
+    if (texture != mTexture && mHasTexels)
         drawbatch_Flush();
     mTexture = texture;
+    mHasTexels = true;
     Matrix mvp;
     gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)
