@@ -66,12 +66,25 @@ protected:
         vktest::ReferenceDraw(mGame.get());
         std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
 
-        vktest::ClearWindow();
-        long before = drawbatch_DrawCalls();
-        mGame->Draw();
-        long batches = drawbatch_DrawCalls() - before;
-        std::vector<vktest::Pixel> fast = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        // The first draw after a change, and a second one that finds the texture filters, the
+        // opacity caches and the batch as the first left them: both give the reference.
+        for (int pass = 0; pass < 2; pass++)
+        {
+            SCOPED_TRACE(pass == 0 ? "first" : "second");
+            vktest::ClearWindow();
+            long before = drawbatch_DrawCalls();
+            mGame->Draw();
+            long batches = drawbatch_DrawCalls() - before;
+            std::vector<vktest::Pixel> fast = vktest::ReadRegion(0, 0, kWidth, kHeight);
+            Compare(what + (pass == 0 ? "_first" : "_second"), reference, fast);
+            EXPECT_GE(batches, 1) << what << ": the batch was not used";
+            EXPECT_LE(batches, 12) << what;
+        }
+    }
 
+    void Compare(const std::string& what, const std::vector<vktest::Pixel>& reference,
+                 const std::vector<vktest::Pixel>& fast)
+    {
         ASSERT_EQ(reference.size(), fast.size());
         long differences = 0;
         size_t first = 0;
@@ -88,8 +101,6 @@ protected:
             vktest::SaveWindow("/tmp/vk_draw_identity_" + what + ".png");
         EXPECT_EQ(differences, 0) << what << ": first at (" << first % kWidth << ", "
                                   << first / kWidth << ")";
-        EXPECT_GE(batches, 1) << what << ": the batch was not used";
-        EXPECT_LE(batches, 12) << what;
     }
 
     void SelectAll() { mGame->SelectPlayables(Vector(-100, -100), Vector(5000, 5000)); }
