@@ -61,8 +61,15 @@ Vector GetSize();
 char* GetFilesDir();
 // Opens a file in the configuration folder for writing ("wb"), or null.
 FILE* OpenFileForWriting(const char* name);
-// Opens a data file for reading: the configuration folder first, then "assets/"; or null.
+// Opens a data file for reading: the configuration folder first, then the shipped data; or
+// null. Only plain files count: a pipe, a device or a folder under the name is no file.
 FILE* OpenResource(const char* name);
+// Opens a data file from the shipped data only ("assets/"), skipping the configuration folder;
+// or null. The fallback of a loader whose per-user file is broken.
+FILE* OpenShippedResource(const char* name);
+// True when OpenResource(name) finds its file in the configuration folder: a broken file there
+// is a mod's, and its loader falls back to the shipped one.
+bool IsUserResource(const char* name);
 // The "-s" address, else the built-in default host name.
 std::string GetServerAddress();
 // The program key code of an SDL 1.2 key symbol.

@@ -64,9 +64,10 @@ Resources::~Resources()
 
 // ---- Images and textures
 
-ImageData* Resources::LoadImage(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+ImageData* DecodeImage(FILE* file, const char* name)
+{
     if (file == nullptr)
     {
         Platform::LogError("Failed to load image: %s, using placeholder", name);
@@ -81,6 +82,17 @@ ImageData* Resources::LoadImage(const char* name)
         image = imageloader_create_placeholder();
     }
     return image;
+}
+} // namespace
+
+ImageData* Resources::LoadImage(const char* name)
+{
+    return DecodeImage(Platform::OpenResource(name), name);
+}
+
+ImageData* Resources::LoadShippedImage(const char* name)
+{
+    return DecodeImage(Platform::OpenShippedResource(name), name);
 }
 
 TexRef Resources::LoadTexture(const char* name)
@@ -269,9 +281,10 @@ TextureCacheLock::~TextureCacheLock()
 
 // ---- Text files
 
-char* Resources::GetText(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+char* ReadText(FILE* file)
+{
     if (file == nullptr)
         return nullptr;
     // A folder opens like a file, and its size is whatever the file system says (ext4 gives
@@ -304,6 +317,17 @@ char* Resources::GetText(const char* name)
     text[got] = '\0';
     fclose(file);
     return text;
+}
+} // namespace
+
+char* Resources::GetText(const char* name)
+{
+    return ReadText(Platform::OpenResource(name));
+}
+
+char* Resources::GetShippedText(const char* name)
+{
+    return ReadText(Platform::OpenShippedResource(name));
 }
 
 // ---- Vertex buffers
