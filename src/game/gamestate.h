@@ -82,6 +82,9 @@ public:
     // True while a level is loaded and the background is opaque: the background and the map
     // then paint every pixel of the window.
     bool CoversWindow() override;
+    // What Draw paints over the level in window pixels: the HUD line, the pause banner, the
+    // selection box and the end message (the last step of Draw).
+    void DrawOverlay();
     void EnterState() override {}
     void LeaveState() override {}
     void PointerDown(Pointer* pointer) override;

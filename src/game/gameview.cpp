@@ -1,12 +1,8 @@
 // The level view: tiled background, the tile map in one draw call, markers, objects, the HUD
-<<<<<<< HEAD
-// line, the selection box and the end-of-level message. The picture is the layered one, drawn
-// with less work: the background only where the map leaves it visible, the opaque map without
-// blending, textures shown 1:1 with nearest sampling, only the tiles inside the window, and
-// markers and objects gathered into a few draw calls.
-=======
-// line, the pause banner, the selection box and the end-of-level message.
->>>>>>> main
+// line, the pause banner, the selection box and the end-of-level message. The picture is the
+// layered one, drawn with less work: the background only where the map leaves it visible, the
+// opaque map without blending, textures shown 1:1 with nearest sampling, only the tiles inside
+// the window, and markers and objects gathered into a few draw calls.
 #include <GL/gl.h>
 #include <algorithm>
 #include <array>
@@ -180,7 +176,11 @@ void GameState::Draw()
         drawbatch_End();
 
     gl_PopProjection();
+    DrawOverlay();
+}
 
+void GameState::DrawOverlay()
+{
     // The last step may take the countdown a little below zero; the player sees 0:00.
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);

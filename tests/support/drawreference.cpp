@@ -2,7 +2,6 @@
 #include "drawreference.h"
 
 #include <GL/gl.h>
-#include <algorithm>
 #include <vector>
 
 #include "core/platform.h"
@@ -83,34 +82,8 @@ void ReferenceDraw(GameState* game)
 
     gl_PopProjection();
 
-    int t = static_cast<int>(game->mTimeLeft);
-    game->mHudText.SetScale(0.1f);
-    game->mHudText.SetText("Level: %d, Time Remaining: %d:%02d", game->mLevel, t / 60, t % 60);
-    game->mHudText.Draw(Vector(300, 45));
-
-    if (game->mPressActive == 1)
-    {
-        int px = static_cast<int>(game->mPressPosition.x);
-        int py = static_cast<int>(game->mPressPosition.y);
-        int sx = static_cast<int>(game->mPressStart.x), sy = static_cast<int>(game->mPressStart.y);
-        int left = std::min(px, sx), top = std::min(py, sy);
-        int right = std::max(px, sx), bottom = std::max(py, sy);
-        DrawRect(left + 1, top, right - left, bottom - top, Color(1, 0, 0, 1));
-    }
-
-    if (game->mStatus == StatusFailed)
-    {
-        game->mMessageText.SetScale(0.07f);
-        game->mMessageText.SetText("You Failed with %d:%02d seconds left, try again!", t / 60,
-                                   t % 60);
-        game->mMessageText.DrawCentered(s / 2);
-    }
-    else if (game->mStatus == StatusWon)
-    {
-        game->mMessageText.SetScale(0.07f);
-        game->mMessageText.SetText("You won, nicely done!");
-        game->mMessageText.DrawCentered(s / 2);
-    }
+    // Everything over the level is drawn by the game's own code, which has no savings.
+    game->DrawOverlay();
     drawbatch_SetEnabled(true);
 }
 } // namespace vktest
