@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include "app/system.h"
 #include "benchsupport.h"
@@ -17,6 +18,14 @@ using vkbench::Game;
 
 const int kCycle = 120;  // updates between rebuilds of the busy level, as in BM_Update
 const int kWarmup = 300; // as in BM_Update: the fight has begun
+
+// Page faults of the whole process so far (the rasteriser's threads included).
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // Wall time is what the frame budget is about; the CPU column then shows the whole process,
 // the rasteriser's threads included.
@@ -73,6 +82,18 @@ void BM_DrawTinyLevel(benchmark::State& state)
         vkbench::DrawOnly(game);
 }
 BENCHMARK(BM_DrawTinyLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The level screen of the 128 x 128 open level, of which the window shows 39 x 22 tiles: with
+// the map's geometry built only for the tiles in the window it costs what a window-sized
+// level costs.
+void BM_DrawOpenLevel(benchmark::State& state)
+{
+    GameState* game = Game();
+    game->LoadLevel(vkbench::kOpenLevel);
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+}
+BENCHMARK(BM_DrawOpenLevel)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrawTitle(benchmark::State& state)
 {
@@ -134,7 +155,7 @@ void BM_Frame(benchmark::State& state)
 {
     GameState* game = Game();
     const int units = static_cast<int>(state.range(0));
-    long frames = 0;
+    long frames = 0, faults = 0;
     for (auto _ : state)
     {
         if (frames % kCycle == 0)
@@ -143,9 +164,12 @@ void BM_Frame(benchmark::State& state)
             vkbench::SetUpBusyLevel(game, units, kWarmup);
             state.ResumeTiming();
         }
+        long before = PageFaults();
         vkbench::RunFrame(game, game);
+        faults += PageFaults() - before;
         frames++;
     }
+    state.counters["faults"] = frames > 0 ? static_cast<double>(faults) / frames : 0;
 }
 BENCHMARK(BM_Frame)
     ->Arg(0)

@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/heap.h"
 #include "benchsupport.h"
 
 #if defined(__has_include)
@@ -91,6 +92,21 @@ int main(int argc, char** argv)
     // driver keeps the sound calls on their normal path.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    // The program's heap settings, unless "--vk_default_heap" asks for the C library's own
+    // (to show what the settings change).
+    bool defaultHeap = false;
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "--vk_default_heap") == 0)
+        {
+            defaultHeap = true;
+            for (int j = i; j < argc; j++)
+                argv[j] = argv[j + 1];
+            argc--;
+            break;
+        }
+    if (!defaultHeap)
+        heap_Configure();
+
     // The game writes its level pictures and log lines to standard output: send them to
     // /dev/null and keep the real standard output for the reports.
     fflush(stdout);
@@ -107,6 +123,20 @@ int main(int argc, char** argv)
     {
         if (strncmp(argv[i], "--vk_count=", 11) == 0)
             return RunCount(argv[i] + 11);
+        if (strncmp(argv[i], "--vk_dump_scene=", 16) == 0)
+        {
+            std::string spec = argv[i] + 16;
+            size_t comma = spec.find(',');
+            if (comma == std::string::npos)
+            {
+                fprintf(stderr, "vk_bench: --vk_dump_scene=title,FILE or UNITS,FILE\n");
+                return 1;
+            }
+            bool written =
+                vkbench::DumpScene(spec.substr(0, comma).c_str(), spec.substr(comma + 1).c_str());
+            vkbench::Shutdown();
+            return written ? 0 : 1;
+        }
         if (strncmp(argv[i], "--vk_trace=", 11) == 0)
         {
             bool written = vkbench::WriteTrace(argv[i] + 11);

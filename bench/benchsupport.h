@@ -67,6 +67,9 @@ bool RegisterCount(const char* name, CountWorkload workload);
 // Writes the state trace of fixed scenarios to a file ("vk_bench --vk_trace=FILE"): every live
 // object after every update, exactly. Two builds whose traces are equal behaved alike.
 bool WriteTrace(const char* path);
+// Writes the draw calls of a screen to a file for the reference renderer ("vk_bench
+// --vk_dump_scene=WHAT,FILE"): WHAT is "title" or the busy level's unit count.
+bool DumpScene(const char* what, const char* path);
 // Start and end of the measured part; CountEnd reports how many operations it held.
 void CountBegin();
 void CountEnd(long operations);

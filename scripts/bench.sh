@@ -3,6 +3,9 @@
 #   scripts/bench.sh [benchmark options]   e.g. --benchmark_filter=BM_Update
 #   scripts/bench.sh --callgrind [names]   instruction counts per operation under callgrind,
 #                                          for every counting workload or the names given
+#   scripts/bench.sh --reference [rounds]  the game against the SFML reference renderer on the
+#                                          same scenes, interleaved, on two processors and on
+#                                          all; prints the game/reference ratios (3 rounds)
 # VK_BENCH_CORES=N (default 2) models a modest machine: the benchmarks, the program they start
 # and the software rasteriser's threads all run on the first N processors; "all" uses them all.
 # Wall times on a shared machine are noisy; the instruction counts are not.
@@ -19,6 +22,12 @@ pin=()
 if [ "$cores" != all ]; then
   pin=(taskset -c "0-$((cores - 1))")
   export LP_NUM_THREADS=$cores
+fi
+
+if [ "${1:-}" = "--reference" ]; then
+  reference="$root/$build/vk_sfml_reference"
+  [ -x "$reference" ] || { echo "vk_sfml_reference is not built: install libsfml-dev (scripts/setup.sh)" >&2; exit 1; }
+  exec "$root/scripts/with-display.sh" bash "$root/scripts/bench-reference.sh" "$bench" "$reference" "${2:-3}"
 fi
 
 if [ "${1:-}" != "--callgrind" ]; then

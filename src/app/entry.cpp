@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/heap.h"
 #include "app/system.h"
 #include "app/window.h"
 #include "core/platform.h"
@@ -210,6 +211,7 @@ void frameratelimiter_limit_rate()
 
 int vk_main(int argc, char** argv)
 {
+    heap_Configure();
     // Line by line even into a pipe or a file, so that a launcher's log shows the program as
     // it runs and an abort loses nothing already printed; standard error stays unbuffered.
     setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -90,7 +90,10 @@ void System::Update()
 void System::DrawFrame()
 {
     VK_ASSERT(mCurrentState != NULL);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A state that paints every pixel opaquely makes the clear invisible, and under software
+    // GL a clear costs as much as a layer.
+    if (!mCurrentState->CoversWindow())
+        glClear(GL_COLOR_BUFFER_BIT);
     mCurrentState->Draw();
 }
 

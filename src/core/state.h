@@ -25,6 +25,9 @@ public:
     // The window gained or lost the player's attention (input focus, or shown versus
     // iconified), after the frame's keys; called only when that changes. Default does nothing.
     virtual void FocusChanged(bool hasFocus) { (void)hasFocus; }
+    // True when the next Draw paints every pixel of the window opaquely, so that the System
+    // need not clear the window first (the picture is the same either way).
+    virtual bool CoversWindow() { return false; }
 
 protected:
     System* mSystem; // not owned

@@ -85,11 +85,7 @@ void Door::Draw()
     Vector texCoords[6] = {
         {c / 16, r / 16},       {(c + 1) / 16, (r + 1) / 16}, {c / 16, (r + 1) / 16},
         {(c + 1) / 16, r / 16}, {(c + 1) / 16, (r + 1) / 16}, {c / 16, r / 16}};
-    gl_TextureProg->VertexPointer(vertices);
-    gl_TextureProg->TexCoordPointer(texCoords);
-    gl_TextureProg->Use();
-    glBindTexture(GL_TEXTURE_2D, mTexture->id);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    DrawTexturedTriangles(*mTexture, vertices, texCoords, 6);
 
     Color light = mBroken ? Color::Orange : (!mLocked ? Color::Green : Color::Red);
     if (mOrientation == OrientationHorizontal)

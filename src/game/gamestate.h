@@ -80,6 +80,12 @@ public:
     // One level update: countdown, ticks, moves, admission of spawned objects, removal.
     void Update(float seconds) override;
     void Draw() override;
+    // True while a level is loaded and the background is opaque: the background and the map
+    // then paint every pixel of the window.
+    bool CoversWindow() override;
+    // What Draw paints over the level in window pixels: the HUD line, the pause banner, the
+    // selection box and the end message (the last step of Draw).
+    void DrawOverlay();
     void EnterState() override {}
     void LeaveState() override {}
     void PointerDown(Pointer* pointer) override;

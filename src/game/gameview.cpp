@@ -1,7 +1,13 @@
 // The level view: tiled background, the tile map in one draw call, markers, objects, the HUD
-// line, the pause banner, the selection box and the end-of-level message.
+// line, the pause banner, the selection box and the end-of-level message. The picture is the
+// layered one, drawn with less work: the background only where the map leaves it visible, the
+// opaque map without blending, textures shown 1:1 with nearest sampling, only the tiles inside
+// the window, and markers and objects gathered into a few draw calls.
 #include <GL/gl.h>
 #include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
 
 #include "core/platform.h"
 #include "game/gameobject.h"
@@ -9,17 +15,79 @@
 #include "game/intruder.h"
 #include "game/leveleffects.h"
 #include "game/playable.h"
+#include "render/drawbatch.h"
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
 
 namespace
 {
+const int kMapLeft = 32, kMapTop = 64; // window pixel of the map's top-left corner
+
 Quad AtlasRegion(float left, float right, float top, float bottom)
 {
     return Quad(top / 512, left / 512, right / 512, bottom / 512);
 }
+
+// Which of a texture's 16 x 16 cells are opaque in every texel, read back from the texture
+// once per upload (a reload or another texture makes a new upload).
+const std::array<bool, 256>& OpaqueCells(const Texture* atlas)
+{
+    struct Cells
+    {
+        unsigned long upload = 0;
+        std::array<bool, 256> opaque{};
+    };
+    static std::map<unsigned int, Cells> known; // by GL texture name
+    Cells& cells = known[atlas->id];
+    std::array<bool, 256>& opaque = cells.opaque;
+    if (cells.upload == atlas->upload)
+        return opaque;
+    cells.upload = atlas->upload;
+    opaque.fill(false);
+    int w = atlas->width, h = atlas->height;
+    if (w < 16 || h < 16 || w % 16 != 0 || h % 16 != 0)
+        return opaque;
+    std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4); // RGBA, row by row
+    glBindTexture(GL_TEXTURE_2D, atlas->id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    opaque.fill(true);
+    int cw = w / 16, ch = h / 16;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (texels[(static_cast<size_t>(w) * y + x) * 4 + 3] != 255)
+                opaque[static_cast<size_t>(16 * (y / ch) + x / cw)] = false;
+    return opaque;
+}
+
+// Sampling for a texture drawn texel for texel: nearest gives the same pixels as linear there.
+void SetFilter(const Texture* texture, GLint filter)
+{
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// The background over the window rectangle [left, right) x [top, bottom), repeating every 64
+// pixels from the window's top-left corner as the whole-window quad does.
+void AddBackground(const Texture* background, float left, float top, float right, float bottom)
+{
+    if (right <= left || bottom <= top)
+        return;
+    Quad positions(top, left, right, bottom);
+    Quad texcoords(top / 64, left / 64, right / 64, bottom / 64);
+    DrawTexturedQuad(background, &positions, &texcoords);
+}
 } // namespace
+
+bool GameState::CoversWindow()
+{
+    if (mImage == nullptr)
+        return false;
+    const std::array<bool, 256>& cells = OpaqueCells(*mBackgroundTexture);
+    return std::all_of(cells.begin(), cells.end(), [](bool opaque) { return opaque; });
+}
 
 void GameState::Draw()
 {
@@ -27,51 +95,95 @@ void GameState::Draw()
         return;
 
     Vector s = Platform::GetSize();
-    Quad background(0, 0, s.x, s.y);
-    Quad backgroundTex(0, 0, s.x / 64, s.y / 64);
-    glBindTexture(GL_TEXTURE_2D, mBackgroundTexture->id);
-    DrawTexturedQuad(&background, &backgroundTex);
+    const Texture* tiles = *mTilesTexture;
+    const Texture* background = *mBackgroundTexture;
+
+    // Only the tiles that reach into the window; the others would draw no pixel.
+    int w = mImage->width, h = mImage->height;
+    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + 31) / 32)));
+    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + 31) / 32)));
+    bool atlasOneToOne = tiles->width == 512 && tiles->height == 512;
+    const std::array<bool, 256>& opaqueCells = OpaqueCells(tiles);
+    bool mapOpaque = true;
+    for (int y = 0; y < rows && mapOpaque; y++)
+        for (int x = 0; x < columns && mapOpaque; x++)
+            mapOpaque = opaqueCells[static_cast<size_t>(GetTileIndex(x, y))];
+
+    // Background, under the map only where an opaque map does not cover it.
+    SetFilter(background, background->width == 64 && background->height == 64
+                              ? GL_NEAREST
+                              : static_cast<GLint>(background->filter));
+    bool batched = drawbatch_Begin();
+    if (mapOpaque && columns > 0 && rows > 0)
+    {
+        float mapRight = std::min(s.x, static_cast<float>(kMapLeft + 32 * columns));
+        float mapBottom = std::min(s.y, static_cast<float>(kMapTop + 32 * rows));
+        AddBackground(background, 0, 0, s.x, kMapTop);
+        AddBackground(background, 0, kMapTop, kMapLeft, mapBottom);
+        AddBackground(background, mapRight, kMapTop, s.x, mapBottom);
+        AddBackground(background, 0, mapBottom, s.x, s.y);
+    }
+    else
+        AddBackground(background, 0, 0, s.x, s.y);
+    if (batched)
+        drawbatch_End();
 
     gl_PushProjection();
-    Matrix::translate(gl_projection, 32, 64, 0);
+    Matrix::translate(gl_projection, kMapLeft, kMapTop, 0);
 
-    int w = mImage->width, h = mImage->height;
-    size_t count = static_cast<size_t>(6) * w * h;
+    size_t count = static_cast<size_t>(6) * columns * rows;
     mTileVertices.resize(count);
     mTileTexCoords.resize(count);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < columns; x++)
         {
-            size_t at = static_cast<size_t>(6) * (static_cast<size_t>(w) * y + x);
+            size_t at = static_cast<size_t>(6) * (static_cast<size_t>(columns) * y + x);
             SetTile(x, y, &mTileVertices[at], &mTileTexCoords[at]);
         }
     if (count > 0)
     {
+        if (atlasOneToOne)
+            SetFilter(tiles, GL_NEAREST);
+        if (mapOpaque)
+            glDisable(GL_BLEND);
         gl_TextureProg->VertexPointer(mTileVertices.data());
         gl_TextureProg->TexCoordPointer(mTileTexCoords.data());
         gl_TextureProg->Use();
-        glBindTexture(GL_TEXTURE_2D, mTilesTexture->id);
+        glBindTexture(GL_TEXTURE_2D, tiles->id);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        if (mapOpaque)
+            glEnable(GL_BLEND);
+        if (atlasOneToOne)
+            SetFilter(tiles, static_cast<GLint>(tiles->filter));
     }
 
-    // Markers go under every object, with the atlas still bound.
+    // Markers go under every object, with the atlas still bound; markers and objects are
+    // gathered into as few draw calls as their order allows.
+    glBindTexture(GL_TEXTURE_2D, tiles->id);
+    batched = drawbatch_Begin();
     const Quad intruderMarker = AtlasRegion(225, 287, 33, 95);
     const Quad selectedMarker = AtlasRegion(289, 351, 33, 95);
     for (GameObject* object : mObjects)
     {
         Quad positions(object->mPosition - Vector(10, 10), object->mSize + Vector(20, 20));
         if (dynamic_cast<Intruder*>(object) != nullptr)
-            DrawTexturedQuad(&positions, &intruderMarker);
+            DrawTexturedQuad(tiles, &positions, &intruderMarker);
         else if (Playable* unit = dynamic_cast<Playable*>(object); unit && unit->IsSelected())
-            DrawTexturedQuad(&positions, &selectedMarker);
+            DrawTexturedQuad(tiles, &positions, &selectedMarker);
     }
     for (GameObject* object : mObjects)
         object->Draw();
+    if (batched)
+        drawbatch_End();
     // Particles in their own pass, over every object and under the HUD and the messages.
     mEffects->Draw();
 
     gl_PopProjection();
+    DrawOverlay();
+}
 
+void GameState::DrawOverlay()
+{
     // The last step may take the countdown a little below zero; the player sees 0:00.
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);

@@ -23,8 +23,7 @@ Quad AtlasRegion(float left, float right, float top, float bottom)
 void DrawAtlasQuad(const TexRef& texture, Vector position, Vector size, const Quad& region)
 {
     Quad positions(position, size);
-    glBindTexture(GL_TEXTURE_2D, texture->id);
-    DrawTexturedQuad(&positions, &region);
+    DrawTexturedQuad(*texture, &positions, &region);
 }
 } // namespace
 
@@ -121,20 +120,13 @@ void Camera::Draw()
     };
     for (Vector& t : texCoords)
         t = t / 512;
-    gl_TextureProg->VertexPointer(vertices);
-    gl_TextureProg->TexCoordPointer(texCoords);
-    gl_TextureProg->Use();
-    glBindTexture(GL_TEXTURE_2D, mTexture->id);
-    glDrawArrays(GL_TRIANGLES, 0, 12);
+    DrawTexturedTriangles(*mTexture, vertices, texCoords, 12);
 
     // A faint light that fades toward its far edge under premultiplied blending.
     Vector t = o + g * 8;
     Vector cone[3] = {t, t + g * 200 + lg * 50, t + g * 200 + rg * 50};
     float colors[12] = {0.1f, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0};
-    gl_FullColorProg->VertexPointer(cone);
-    gl_FullColorProg->ColorPointer(colors);
-    gl_FullColorProg->Use();
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    DrawShadedTriangles(cone, colors, 3);
 }
 
 Bullet::Bullet(GameState* game, Vector position, Vector direction, int side)

@@ -290,11 +290,7 @@ void Playable::Draw()
     Matrix::translate(gl_modelview, center.x, center.y, 0);
     Matrix::rotate(gl_modelview, atan2f(-mFacing.y, mFacing.x), 0, 0, 1);
     Matrix::translate(gl_modelview, -center.x, -center.y, 0);
-    gl_TextureProg->VertexPointer(vertices);
-    gl_TextureProg->TexCoordPointer(texCoords);
-    gl_TextureProg->Use();
-    glBindTexture(GL_TEXTURE_2D, mTexture->id);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    DrawTexturedTriangles(*mTexture, vertices, texCoords, 6);
     gl_PopModelView();
 
     if (mHealth <= 100)

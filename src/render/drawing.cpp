@@ -5,12 +5,39 @@
 #include <cmath>
 #include <vector>
 
+#include "render/drawbatch.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
 #include "render/resources.h"
 
+namespace
+{
+// The two triangles a four-vertex strip is made of, in the order GL forms them.
+void StripToTriangles(const Vector* strip, Vector* triangles)
+{
+    static const int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; i++)
+        triangles[i] = strip[kOrder[i]];
+}
+
+unsigned int BoundTexture()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return static_cast<unsigned int>(bound);
+}
+} // namespace
+
 void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
 {
+    if (drawbatch_Active())
+    {
+        Vector p[6], t[6];
+        StripToTriangles(positions->v, p);
+        StripToTriangles(texcoords->v, t);
+        drawbatch_AddTextured(BoundTexture(), p, t, 6);
+        return;
+    }
     // The setters only record attribute state, so they take the data as it stands.
     gl_TextureProg->VertexPointer(const_cast<Quad*>(positions));
     gl_TextureProg->TexCoordPointer(const_cast<Quad*>(texcoords));
@@ -21,6 +48,14 @@ void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
 void DrawTexturedQuad(const Texture* texture, const Quad* positions, const Quad* texcoords)
 {
     glBindTexture(GL_TEXTURE_2D, texture->id);
+    if (drawbatch_Active())
+    {
+        Vector p[6], t[6];
+        StripToTriangles(positions->v, p);
+        StripToTriangles(texcoords->v, t);
+        drawbatch_AddTextured(texture->id, p, t, 6);
+        return;
+    }
     DrawTexturedQuad(positions, texcoords);
 }
 
@@ -35,9 +70,44 @@ void DrawTexture(const Texture* texture, Vector position, Vector size)
     DrawTexturedQuad(texture, position, size, &Quad::One);
 }
 
+void DrawTexturedTriangles(const Texture* texture, const Vector* positions, const Vector* texcoords,
+                           int count)
+{
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    if (drawbatch_Active())
+    {
+        drawbatch_AddTextured(texture->id, positions, texcoords, count);
+        return;
+    }
+    gl_TextureProg->VertexPointer(const_cast<Vector*>(positions));
+    gl_TextureProg->TexCoordPointer(const_cast<Vector*>(texcoords));
+    gl_TextureProg->Use();
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+void DrawShadedTriangles(const Vector* positions, const float* colors, int count)
+{
+    if (drawbatch_Active())
+    {
+        drawbatch_AddShaded(positions, colors, count);
+        return;
+    }
+    gl_FullColorProg->VertexPointer(const_cast<Vector*>(positions));
+    gl_FullColorProg->ColorPointer(const_cast<float*>(colors));
+    gl_FullColorProg->Use();
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
 void DrawFilledRect(Vector position, Vector size, Color color)
 {
     Quad positions(position, size);
+    if (drawbatch_Active())
+    {
+        Vector p[6];
+        StripToTriangles(positions.v, p);
+        drawbatch_AddFilled(p, 6, color);
+        return;
+    }
     gl_ColorProg->VertexPointer(&positions);
     gl_ColorProg->Use();
     // The colour is a uniform of the current program, so it follows Use().
@@ -60,6 +130,7 @@ void DrawRect(int x, int y, int width, int height, Color color)
         Vector(static_cast<float>(x + width), static_cast<float>(y + height)),
         Vector(static_cast<float>(x), static_cast<float>(y + height)),
     };
+    drawbatch_Flush();
     gl_ColorProg->VertexPointer(corners);
     gl_ColorProg->Use();
     gl_ColorProg->SetColor(color.r, color.g, color.b, color.a);
@@ -71,6 +142,7 @@ void DrawCircle(Color color, Vector center, float radius, int segments)
     // A negative count would be a GL error (which ends the process) and no vertex list.
     if (segments <= 0)
         return;
+    drawbatch_Flush();
     std::vector<Vector> vertices; // of the outline's corners
     vertices.reserve(static_cast<size_t>(segments));
     for (int i = 0; i < segments; i++)
@@ -94,6 +166,7 @@ void DrawCircle(Vector center, float radius, int segments)
 void DrawTextBuffer(ColorTexture2DProgram* program, unsigned int texture, const Vbo* vbo,
                     int vectorCount, Vector position, float scale)
 {
+    drawbatch_Flush();
     gl_PushModelView();
     Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
     Matrix::scale(gl_modelview, scale, scale, 1);

@@ -7,7 +7,8 @@
 struct Texture;
 
 // All of these need the standard programs built and no buffer bound to GL_ARRAY_BUFFER: the
-// vertices are client memory.
+// vertices are client memory. While a shape batch is open (render/drawbatch.h) the quads,
+// triangles and filled rectangles join it, and the others send it before they draw.
 
 // A quad with whatever texture is bound to GL_TEXTURE_2D; corners in Quad order (top-left,
 // top-right, bottom-left, bottom-right) for both positions and texture coordinates.
@@ -18,6 +19,11 @@ void DrawTexturedQuad(const Texture* texture, const Quad* positions, const Quad*
 void DrawTexturedQuad(const Texture* texture, Vector position, Vector size, const Quad* texcoords);
 // The whole texture stretched over the rectangle, upright: texture (0, 0) at the top-left.
 void DrawTexture(const Texture* texture, Vector position, Vector size);
+// `count` vertices of GL_TRIANGLES from the texture (bound and left bound).
+void DrawTexturedTriangles(const Texture* texture, const Vector* positions, const Vector* texcoords,
+                           int count);
+// `count` vertices of GL_TRIANGLES with a premultiplied colour (4 floats) per vertex.
+void DrawShadedTriangles(const Vector* positions, const float* colors, int count);
 // A filled rectangle in one colour.
 void DrawFilledRect(Vector position, Vector size, Color color);
 void DrawFilledRect(int x, int y, int width, int height, Color color);

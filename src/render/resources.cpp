@@ -142,6 +142,8 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
         placeholder = imageloader_create_placeholder();
         image = placeholder;
     }
+    static unsigned long uploads = 0;
+    texture->upload = ++uploads;
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texture->filter));

@@ -24,6 +24,7 @@ struct Texture
     unsigned int id;     // GL texture name
     int width;
     int height;
+    unsigned long upload = 0; // different for every upload of any texture: a key for caches
 };
 
 // A counted handle on a cached texture.

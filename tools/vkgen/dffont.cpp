@@ -2,6 +2,9 @@
 // exact distance of every page pixel to the outline is measured, and its sign comes from the
 // non-zero winding rule along the pixel's row. Alpha is 0.5 on the outline and changes
 // linearly over the spread; rgb is white. The glyphs are packed into one page in shelves.
+// The page holds one sample for every 2 x 2 font pixels, at its centre (distance fields
+// scale), while the descriptor keeps every metric in font pixels and states the page at twice
+// its real size, so that the glyph rectangles and the layout are those of a full-size page.
 #include "dffont.h"
 
 #include <algorithm>
@@ -27,6 +30,13 @@ constexpr int kPixelSize = 314;
 constexpr float kEmbolden = 5.0f;
 constexpr int kFirst = 32, kLast = 126;
 constexpr int kCurveSteps = 16;
+// Font pixels per page pixel in each direction, of the shipped page.
+constexpr int kShippedStep = 2;
+// The layout takes a text's height as 0.45 x lineHeight; the title controls use that height
+// for their hit boxes and for centring. The line height is therefore stated as the height of
+// the tallest letter or digit over 0.45 (at least the face's own line height), so that the box
+// covers the drawn word, from the top of its tallest letter down to its baseline.
+constexpr float kLayoutHeightFactor = 0.45f;
 
 struct Segment
 {
@@ -125,29 +135,32 @@ struct Glyph
     std::vector<uint8_t> alpha; // of width x height, rows top first
 };
 
-// Distance field of one outline into a box of width x height whose top-left pixel corner lies
-// at font point (left, top) (y up).
-std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float top, int width,
-                           int height, int spread)
+// Distance field of one outline into a box of width x height samples, kStep font pixels
+// apart, whose top-left corner lies at font point (left, top) (y up).
+std::vector<float> Field(const std::vector<Segment>& segs, float left, float top, int width,
+                         int height, int spread, int kStep)
 {
+    const float step = static_cast<float>(kStep);
     const float reach = spread + kEmbolden + 2.0f;
     std::vector<float> best(static_cast<size_t>(width) * height, reach * reach);
     for (const Segment& s : segs)
     {
-        int x0 = std::max(0, static_cast<int>(std::floor(std::min(s.ax, s.bx) - reach - left)));
-        int x1 =
-            std::min(width, static_cast<int>(std::ceil(std::max(s.ax, s.bx) + reach - left)) + 1);
-        int y0 = std::max(0, static_cast<int>(std::floor(top - std::max(s.ay, s.by) - reach)));
-        int y1 =
-            std::min(height, static_cast<int>(std::ceil(top - std::min(s.ay, s.by) + reach)) + 1);
+        int x0 =
+            std::max(0, static_cast<int>(std::floor((std::min(s.ax, s.bx) - reach - left) / step)));
+        int x1 = std::min(
+            width, static_cast<int>(std::ceil((std::max(s.ax, s.bx) + reach - left) / step)) + 1);
+        int y0 =
+            std::max(0, static_cast<int>(std::floor((top - std::max(s.ay, s.by) - reach) / step)));
+        int y1 = std::min(
+            height, static_cast<int>(std::ceil((top - std::min(s.ay, s.by) + reach) / step)) + 1);
         float dx = s.bx - s.ax, dy = s.by - s.ay;
         float len2 = dx * dx + dy * dy;
         for (int j = y0; j < y1; ++j)
         {
-            float py = top - (j + 0.5f);
+            float py = top - (j + 0.5f) * step;
             for (int i = x0; i < x1; ++i)
             {
-                float px = left + i + 0.5f;
+                float px = left + (i + 0.5f) * step;
                 float qx = px - s.ax, qy = py - s.ay;
                 float t = len2 > 0.0f ? std::clamp((qx * dx + qy * dy) / len2, 0.0f, 1.0f) : 0.0f;
                 float ex = qx - dx * t, ey = qy - dy * t;
@@ -158,11 +171,11 @@ std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float t
             }
         }
     }
-    std::vector<uint8_t> alpha(best.size());
+    std::vector<float> alpha(best.size());
     std::vector<std::pair<float, int>> crossings;
     for (int j = 0; j < height; ++j)
     {
-        float py = top - (j + 0.5f);
+        float py = top - (j + 0.5f) * step;
         crossings.clear();
         for (const Segment& s : segs)
         {
@@ -175,7 +188,7 @@ std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float t
         }
         for (int i = 0; i < width; ++i)
         {
-            float px = left + i + 0.5f;
+            float px = left + (i + 0.5f) * step;
             int winding = 0;
             for (const auto& c : crossings)
                 if (c.first < px)
@@ -183,15 +196,27 @@ std::vector<uint8_t> Field(const std::vector<Segment>& segs, float left, float t
             float d = std::sqrt(best[static_cast<size_t>(j) * width + i]);
             float signedDistance = (winding != 0 ? d : -d) + kEmbolden;
             float a = 0.5f + 0.5f * signedDistance / spread;
-            alpha[static_cast<size_t>(j) * width + i] =
-                static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            alpha[static_cast<size_t>(j) * width + i] = std::clamp(a, 0.0f, 1.0f);
         }
     }
+    return alpha;
+}
+// The field as page alpha values.
+std::vector<uint8_t> Quantize(const std::vector<float>& field)
+{
+    std::vector<uint8_t> alpha(field.size());
+    for (size_t i = 0; i < field.size(); ++i)
+        alpha[i] = static_cast<uint8_t>(std::lround(field[i] * 255.0f));
     return alpha;
 }
 } // namespace
 
 bool Build(Result* out)
+{
+    return Build(out, kShippedStep);
+}
+
+bool Build(Result* out, int kStep)
 {
     FT_Library library;
     if (FT_Init_FreeType(&library))
@@ -216,9 +241,11 @@ bool Build(Result* out)
         return false;
     }
     FT_Set_Pixel_Sizes(fallback, 0, FallbackSize(face, fallback));
-    const int lineHeight = static_cast<int>(std::lround(Px(face->size->metrics.height)));
+    const int faceLineHeight = static_cast<int>(std::lround(Px(face->size->metrics.height)));
     const int base = static_cast<int>(std::lround(Px(face->size->metrics.ascender)));
-    const int spread = lineHeight / 8;
+    const int spread = faceLineHeight / 8;
+    float tallest = 0; // font pixels from the baseline to the top of the tallest letter, drawn
+    float deepest = 0; // and to the bottom of the lowest letter without a descender (<= 0)
     const int pad = spread + static_cast<int>(std::ceil(kEmbolden)) + 1;
 
     FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
@@ -262,16 +289,29 @@ bool Build(Result* out)
             minY = std::min({minY, s.ay, s.by});
             maxY = std::max({maxY, s.ay, s.by});
         }
+        if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+            (code >= '0' && code <= '9'))
+        {
+            tallest = std::max(tallest, maxY + kEmbolden);
+            // Deeper than a tenth of the em is a descender (g, j, p, q, y, and J or Q in
+            // some faces), which the box leaves out, as the layout height does.
+            float bottom = minY - kEmbolden;
+            if (bottom > -0.1f * kPixelSize)
+                deepest = std::min(deepest, bottom);
+        }
         int left = static_cast<int>(std::floor(minX)) - pad;
         int right = static_cast<int>(std::ceil(maxX)) + pad;
         int bottom = static_cast<int>(std::floor(minY)) - pad;
         int top = static_cast<int>(std::ceil(maxY)) + pad;
+        // Whole page pixels of the shipped page (at any step: the metrics stay the same).
+        right += (right - left) % kShippedStep;
+        bottom -= (top - bottom) % kShippedStep;
         g.width = right - left;
         g.height = top - bottom;
         g.xoffset = left;
         g.yoffset = base - top;
-        g.alpha = Field(segs, static_cast<float>(left), static_cast<float>(top), g.width, g.height,
-                        spread);
+        g.alpha = Quantize(Field(segs, static_cast<float>(left), static_cast<float>(top),
+                                 g.width / kStep, g.height / kStep, spread, kStep));
         glyphs.push_back(g);
     }
     FT_Done_Face(fallback);
@@ -279,21 +319,31 @@ bool Build(Result* out)
     FT_Done_FreeType(library);
     if (!ok)
         return false;
+    // The layout box ends at the origin's line: the glyphs stand that much higher (a larger
+    // base), so that round bottoms and the emboldened stroke stay inside it too.
+    // Both ends get a margin of more than one screen pixel at the smallest scale the game
+    // draws (0.07), so that the anti-aliased rows of the edges count as well.
+    const float margin = 16;
+    const int raise = static_cast<int>(std::ceil(margin - deepest));
+    const int lineHeight =
+        std::max(faceLineHeight,
+                 static_cast<int>(std::ceil((tallest + margin + raise) / kLayoutHeightFactor)));
 
-    // Shelf packing, tallest first (ties by code), one pixel apart.
+    // Shelf packing in page pixels, tallest first (ties by code), one page pixel apart.
     std::vector<size_t> order(glyphs.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return glyphs[a].height > glyphs[b].height; });
-    const int pageW = 4096;
+    const int pageW = 4096 / kStep;
     int x = 0, y = 0, shelf = 0;
     for (size_t i : order)
     {
         Glyph& g = glyphs[i];
         if (g.width == 0)
             continue;
-        if (x + g.width > pageW)
+        int w = g.width / kStep, h = g.height / kStep;
+        if (x + w > pageW)
         {
             x = 0;
             y += shelf + 1;
@@ -301,8 +351,8 @@ bool Build(Result* out)
         }
         g.pageX = x;
         g.pageY = y;
-        x += g.width + 1;
-        shelf = std::max(shelf, g.height);
+        x += w + 1;
+        shelf = std::max(shelf, h);
     }
     int used = y + shelf;
     int pageH = 256;
@@ -314,10 +364,10 @@ bool Build(Result* out)
     for (size_t i = 3; i < page.size(); i += 4)
         page[i] = 0;
     for (const Glyph& g : glyphs)
-        for (int j = 0; j < g.height; ++j)
-            for (int i = 0; i < g.width; ++i)
+        for (int j = 0; j < g.height / kStep; ++j)
+            for (int i = 0; i < g.width / kStep; ++i)
                 page[(static_cast<size_t>(g.pageY + j) * pageW + g.pageX + i) * 4 + 3] =
-                    g.alpha[static_cast<size_t>(j) * g.width + i];
+                    g.alpha[static_cast<size_t>(j) * (g.width / kStep) + i];
 
     char line[512];
     std::string text;
@@ -329,7 +379,7 @@ bool Build(Result* out)
     std::snprintf(line, sizeof line,
                   "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 "
                   "redChnl=4 greenChnl=4 blueChnl=4\n",
-                  lineHeight, base, pageW, pageH);
+                  lineHeight, base + raise, pageW * kStep, pageH * kStep);
     text += line;
     text += std::string("page id=0 file=\"") + kPageName + "\"\n";
     std::snprintf(line, sizeof line, "chars count=%zu\n", glyphs.size());
@@ -339,7 +389,8 @@ bool Build(Result* out)
         std::snprintf(line, sizeof line,
                       "char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d "
                       "yoffset=%-5d xadvance=%-5d page=0  chnl=15\n",
-                      g.code, g.pageX, g.pageY, g.width, g.height, g.xoffset, g.yoffset, g.advance);
+                      g.code, g.pageX * kStep, g.pageY * kStep, g.width, g.height, g.xoffset,
+                      g.yoffset, g.advance);
         text += line;
     }
     out->descriptor = text;

@@ -1,6 +1,8 @@
 // Entry of the data generator: "vkgen <folder>" writes every data file of the game into the
 // folder; "vkgen --preview <folder>" writes pictures of the levels and the atlas for review;
-// "vkgen --tune <file.wav>" writes the music before encoding, to listen to or measure.
+// "vkgen --tune <file.wav>" writes the music before encoding, to listen to or measure;
+// "vkgen --fullres-font <folder>" writes the text font with one page pixel per font pixel as
+// "fullres.fnt" and "fullres.png", the reference of the shipped half-resolution page.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,6 +81,21 @@ bool GenerateAll(const std::string& out)
     return ok;
 }
 
+bool GenerateFullResFont(const std::string& out)
+{
+    dffont::Result font;
+    if (!dffont::Build(&font, 1))
+        return false;
+    std::string text = font.descriptor;
+    const std::string page = std::string("file=\"") + dffont::kPageName + "\"";
+    size_t at = text.find(page);
+    if (at != std::string::npos)
+        text.replace(at, page.size(), "file=\"fullres.png\"");
+    return WriteText(out + "/fullres.fnt", text) &&
+           Report(WritePng(out + "/fullres.png", font.pageWidth, font.pageHeight, font.page),
+                  out + "/fullres.png");
+}
+
 bool GeneratePreviews(const std::string& out)
 {
     Image tiles = atlas::Build();
@@ -95,9 +112,12 @@ int main(int argc, char** argv)
 {
     bool previews = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
     bool tune = argc == 3 && std::strcmp(argv[1], "--tune") == 0;
-    if (argc != 2 && !previews && !tune)
+    bool fullres = argc == 3 && std::strcmp(argv[1], "--fullres-font") == 0;
+    if (argc != 2 && !previews && !tune && !fullres)
     {
-        std::fprintf(stderr, "usage: %s [--preview] <output folder> | --tune <file.wav>\n",
+        std::fprintf(stderr,
+                     "usage: %s [--preview | --fullres-font] <output folder> | --tune "
+                     "<file.wav>\n",
                      argv[0]);
         return 2;
     }
@@ -105,5 +125,7 @@ int main(int argc, char** argv)
     if (tune)
         return Report(sound::WriteWav(out, music::Render(1), 2), out) ? 0 : 1;
     mkdir(out.c_str(), 0755);
+    if (fullres)
+        return GenerateFullResFont(out) ? 0 : 1;
     return (previews ? GeneratePreviews(out) : GenerateAll(out)) ? 0 : 1;
 }

@@ -45,14 +45,17 @@ TEST_F(GlTest, DistanceFieldFontLoadsWithItsPage)
     BmFont* font = Resources::I->GetBmFont(kFontFile);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(*font->mTexture, nullptr);
-    EXPECT_EQ(font->mTexture->width, font->scaleW);
-    EXPECT_EQ(font->mTexture->height, font->scaleH);
-    EXPECT_FLOAT_EQ(font->mTextureScale, 1.0f);
+    // The page holds one sample per 2 x 2 font pixels: it is half the stated size, and the
+    // metrics stay in font pixels.
+    EXPECT_EQ(font->mTexture->width * 2, font->scaleW);
+    EXPECT_EQ(font->mTexture->height * 2, font->scaleH);
+    EXPECT_FLOAT_EQ(font->mTextureScale, 0.5f);
     EXPECT_EQ(font->pages, 1);
-    // A line height of a few hundred font pixels, so the game's small scales read well.
+    // A line height of a few hundred font pixels, so the game's small scales read well; the
+    // layout height (0.45 of it) reaches at least the ascender.
     EXPECT_GE(font->lineHeight, 200);
-    EXPECT_LE(font->lineHeight, 500);
-    EXPECT_GT(font->base, font->lineHeight / 2);
+    EXPECT_LE(font->lineHeight, 700);
+    EXPECT_GE(font->lineHeight * 0.45f, static_cast<float>(font->base));
     for (int c = 32; c < 127; ++c)
     {
         const BmChar& ch = font->mChars[c];
@@ -73,10 +76,16 @@ TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
     datatest::ImagePtr page = datatest::LoadAsset("stardos_stencil_bold_314.png");
     ASSERT_TRUE(page);
     ASSERT_EQ(page->internalFormat, static_cast<unsigned>(GL_RGBA));
-    ASSERT_EQ(page->width, font->scaleW);
+    ASSERT_EQ(page->width * 2, font->scaleW);
     for (int c = 33; c < 127; ++c)
     {
-        const BmChar& ch = font->mChars[c];
+        // The glyph's box in page pixels: half its metrics.
+        BmChar ch = font->mChars[c];
+        EXPECT_EQ(ch.x % 2 + ch.y % 2 + ch.width % 2 + ch.height % 2, 0) << "character " << c;
+        ch.x /= 2;
+        ch.y /= 2;
+        ch.width /= 2;
+        ch.height /= 2;
         int inside = 0, maxStep = 0;
         for (int y = ch.y; y < ch.y + ch.height; ++y)
             for (int x = ch.x; x < ch.x + ch.width; ++x)
@@ -91,10 +100,10 @@ TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
                     maxStep =
                         std::max(maxStep, std::abs(p.a - datatest::At(page.get(), x + 1, y).a));
             }
-        EXPECT_GT(inside, 20) << "character " << c;
+        EXPECT_GT(inside, 5) << "character " << c;
         // A distance field changes smoothly (a hard mask would jump by 255); a spread of
-        // S font pixels changes it by 127.5 / S per pixel at most.
-        EXPECT_LE(maxStep, 6) << "character " << c;
+        // S font pixels changes it by 127.5 / S per font pixel, twice that per page pixel.
+        EXPECT_LE(maxStep, 7) << "character " << c;
         EXPECT_GE(maxStep, 2) << "character " << c;
     }
 }

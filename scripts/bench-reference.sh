@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The game against the SFML reference renderer, run by scripts/bench.sh --reference under an X
+# display: bench-reference.sh <vk_bench> <vk_sfml_reference> <rounds>.
+# Both draw the same scenes, dumped once from the game (vk_bench --vk_dump_scene): the busy
+# level at 10, 100 and 200 units, and the title screen. Each round runs the game's benchmark and
+# then the reference, so that the machine's load falls on both alike; each line gives one
+# round's figures and their ratio, and the last line of each block the median ratio.
+# VK_BENCH_DUMPER=<vk_bench> dumps the scenes with another build's benchmark program (to measure
+# a build that cannot dump, such as an older one, against the same scenes).
+set -euo pipefail
+bench=$1 reference=$2 rounds=$3
+scenes=$(mktemp -d)
+trap 'rm -rf "$scenes"' EXIT
+for what in 10 100 200 title; do
+  "${VK_BENCH_DUMPER:-$bench}" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One figure of the first run of a benchmark, from Google Benchmark's JSON: "real_time" (in the
+# benchmark's unit, ms here) or a counter's name.
+game_figure() {
+  local filter=$1 field=$2
+  "${pin[@]}" "$bench" "--benchmark_filter=$filter" --benchmark_min_time=0.5 --benchmark_format=json 2>/dev/null |
+    awk -v f="\"$field\":" '$1 == f { v = $2; sub(",", "", v); print v; exit }'
+}
+
+for cores in 2 all; do
+  if [ "$cores" = all ]; then
+    pin=()
+    unset LP_NUM_THREADS
+  else
+    pin=(taskset -c "0-$((cores - 1))")
+    export LP_NUM_THREADS=$cores
+  fi
+  echo "== ${cores} processor(s) of $(nproc)"
+  for units in 10 100 200; do
+    ratios=()
+    for round in $(seq 1 "$rounds"); do
+      game=$(game_figure "^BM_Frame/$units/" real_time)
+      ref=$("${pin[@]}" "$reference" --frames 200 "$scenes/$units.txt" | awk '{ print $4 }')
+      ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+      ratios+=("$ratio")
+      printf "busy frame, %3d units, round %d: game %6.2f ms, reference %6.2f ms, game/reference %s\n" \
+        "$units" "$round" "$game" "$ref" "$ratio"
+    done
+    printf "busy frame, %3d units: median game/reference %s\n" "$units" "$(printf '%s\n' "${ratios[@]}" | median)"
+  done
+  ratios=()
+  for round in $(seq 1 "$rounds"); do
+    game=$(game_figure "^BM_IdleCpu/title/" cpu_ms_per_s)
+    ref=$("${pin[@]}" "$reference" --idle 5 "$scenes/title.txt" | awk '{ print $4 }')
+    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    ratios+=("$ratio")
+    printf "title, limited, round %d: game %6.1f, reference %6.1f ms of processor time per second, game/reference %s\n" \
+      "$round" "$game" "$ref" "$ratio"
+  done
+  printf "title, limited: median game/reference %s\n" "$(printf '%s\n' "${ratios[@]}" | median)"
+done

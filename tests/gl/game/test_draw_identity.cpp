@@ -1,0 +1,249 @@
+// The level screen as the game draws it (background only around an opaque map, nearest
+// sampling where textures are shown 1:1, only the tiles inside the window, markers and objects
+// in a few batched draw calls) against the straightforward layer-by-layer drawing: every RGBA
+// value of the window must be the same, on the busy level at several fights and on whatever
+// levels the game ships.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/system.h"
+#include "busylevel.h"
+#include "drawreference.h"
+#include "game/gamestate.h"
+#include "game/playable.h"
+#include "glfixture.h"
+#include "levelfixture.h"
+#include "render/drawbatch.h"
+#include "render/drawing.h"
+#include "render/resources.h"
+#include "tempdir.h"
+
+namespace
+{
+const int kBusy = 50;  // level numbers written into the per-user folder
+const int kLarge = 51; // larger than the window: most of it is outside
+const int kSmall = 52; // smaller than the window: background all round
+const int kWidth = 1280, kHeight = 768;
+
+class DrawIdentityTest : public GlTest
+{
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ASSERT_NE(mSystem, nullptr);
+        ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level50.png"), vktest::BusyLevelRows()));
+        std::vector<std::string> large(70, std::string(90, '.'));
+        for (size_t y = 0; y < large.size(); y++)
+            for (size_t x = 0; x < large[y].size(); x++)
+                if (x == 0 || y == 0 || x + 1 == large[y].size() || y + 1 == large.size() ||
+                    (x % 7 == 3 && y % 5 != 0))
+                    large[y][x] = '#';
+        large[10][20] = '0';
+        large[40][60] = '1';
+        large[38][85] = 'E';
+        ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level51.png"), large));
+        ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level52.png"),
+                                          {"#####", "#0.+#", "#.L.#", "#XX^#", "#####"}));
+        mFolder.reset(new vktest::ConfigFolderScope(mDir.Path()));
+        mGame.reset(new GameState(mSystem));
+    }
+    void TearDown() override
+    {
+        mGame.reset();
+        mFolder.reset();
+    }
+
+    // Draws the screen both ways and counts the RGBA values that differ; checks that the game's
+    // drawing really went through the batch, in few draw calls.
+    void ExpectSamePicture(const std::string& what)
+    {
+        vktest::ClearWindow();
+        vktest::ReferenceDraw(mGame.get());
+        std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+
+        // The first draw after a change, and a second one that finds the texture filters, the
+        // opacity caches and the batch as the first left them: both give the reference.
+        for (int pass = 0; pass < 2; pass++)
+        {
+            SCOPED_TRACE(pass == 0 ? "first" : "second");
+            vktest::ClearWindow();
+            long before = drawbatch_DrawCalls();
+            mGame->Draw();
+            long batches = drawbatch_DrawCalls() - before;
+            std::vector<vktest::Pixel> fast = vktest::ReadRegion(0, 0, kWidth, kHeight);
+            Compare(what + (pass == 0 ? "_first" : "_second"), reference, fast);
+            EXPECT_GE(batches, 1) << what << ": the batch was not used";
+            EXPECT_LE(batches, 12) << what;
+        }
+    }
+
+    void Compare(const std::string& what, const std::vector<vktest::Pixel>& reference,
+                 const std::vector<vktest::Pixel>& fast)
+    {
+        ASSERT_EQ(reference.size(), fast.size());
+        long differences = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < fast.size(); i++)
+        {
+            const vktest::Pixel& a = reference[i];
+            const vktest::Pixel& b = fast[i];
+            int d = (a.r != b.r) + (a.g != b.g) + (a.b != b.b) + (a.a != b.a);
+            if (d > 0 && differences == 0)
+                first = i;
+            differences += d;
+        }
+        if (differences > 0)
+            vktest::SaveWindow("/tmp/vk_draw_identity_" + what + ".png");
+        EXPECT_EQ(differences, 0) << what << ": first at (" << first % kWidth << ", "
+                                  << first / kWidth << ")";
+    }
+
+    void SelectAll() { mGame->SelectPlayables(Vector(-100, -100), Vector(5000, 5000)); }
+
+    vktest::TempDir mDir;
+    std::unique_ptr<vktest::ConfigFolderScope> mFolder;
+    std::unique_ptr<GameState> mGame;
+};
+
+TEST_F(DrawIdentityTest, BusyLevelFightsAreDrawnPixelForPixel)
+{
+    for (int units : {0, 10, 100, 200})
+    {
+        vktest::SetUpBusyLevel(mGame.get(), kBusy, units, 300);
+        SelectAll();
+        ASSERT_FALSE(mGame->mSelection.empty() && units > 0);
+        ExpectSamePicture("busy" + std::to_string(units));
+    }
+}
+
+TEST_F(DrawIdentityTest, SelectionBoxAndEndMessagesAreDrawnPixelForPixel)
+{
+    vktest::SetUpBusyLevel(mGame.get(), kBusy, 40, 200);
+    mGame->mPressActive = 1;
+    mGame->mPressStart = Vector(700, 200);
+    mGame->mPressPosition = Vector(400, 500);
+    ExpectSamePicture("box");
+    mGame->mPressActive = 0;
+    mGame->mStatus = StatusFailed;
+    ExpectSamePicture("failed");
+    mGame->mStatus = StatusWon;
+    ExpectSamePicture("won");
+}
+
+TEST_F(DrawIdentityTest, ShippedLevelsAreDrawnPixelForPixel)
+{
+    // Whatever the shipped levels hold: their first frame, then a while into play with the
+    // squad selected, intruders in and doors moving.
+    for (int level : {1, 2})
+    {
+        mGame->LoadLevel(level);
+        ASSERT_NE(mGame->mImage, nullptr);
+        ExpectSamePicture("level" + std::to_string(level) + "start");
+        SelectAll();
+        for (int i = 0; i < 900 && mGame->mStatus == StatusPlaying; i++)
+            mGame->Update(0.016f);
+        ExpectSamePicture("level" + std::to_string(level) + "later");
+    }
+}
+
+TEST_F(DrawIdentityTest, LevelsLargerAndSmallerThanTheWindowAreDrawnPixelForPixel)
+{
+    mGame->LoadLevel(kLarge);
+    ASSERT_NE(mGame->mImage, nullptr);
+    ExpectSamePicture("large");
+    mGame->LoadLevel(kSmall);
+    ASSERT_NE(mGame->mImage, nullptr);
+    ExpectSamePicture("small");
+}
+
+TEST_F(DrawIdentityTest, TheSystemSkipsTheClearOnlyWhereTheLevelPaintsEveryPixel)
+{
+    EXPECT_FALSE(mGame->CoversWindow()) << "no level loaded: nothing is drawn";
+    for (int level : {kBusy, kSmall, 1})
+    {
+        SCOPED_TRACE(level);
+        if (level == kBusy)
+            vktest::SetUpBusyLevel(mGame.get(), kBusy, 30, 200);
+        else
+            mGame->LoadLevel(level);
+        EXPECT_TRUE(mGame->CoversWindow());
+        vktest::ClearWindow();
+        vktest::ReferenceDraw(mGame.get());
+        std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        // Leftovers of another picture in the window: the level paints over all of them.
+        vktest::ClearWindow();
+        DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
+        State* current = mSystem->mCurrentState;
+        mSystem->mCurrentState = mGame.get();
+        mSystem->DrawFrame();
+        mSystem->mCurrentState = current;
+        std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+    }
+}
+
+TEST_F(DrawIdentityTest, TranslucentBackgroundAndTilesAreDrawnPixelForPixel)
+{
+    // A background with one translucent texel, and an atlas whose floor cell is translucent:
+    // the window must be cleared, and the map blended over the whole background.
+    mGame.reset();
+    std::vector<unsigned char> background(64 * 64 * 4), atlas(512 * 512 * 4);
+    for (size_t i = 0; i < background.size(); i += 4)
+    {
+        background[i] = static_cast<unsigned char>(i % 251);
+        background[i + 1] = 90;
+        background[i + 2] = 160;
+        background[i + 3] = i == 4 * 700 ? 128 : 255;
+    }
+    for (int y = 0; y < 512; y++)
+        for (int x = 0; x < 512; x++)
+        {
+            unsigned char* p = &atlas[(static_cast<size_t>(y) * 512 + x) * 4];
+            int cell = 16 * (y / 32) + x / 32;
+            p[0] = static_cast<unsigned char>(x * 7 + y);
+            p[1] = static_cast<unsigned char>(cell * 13);
+            p[2] = static_cast<unsigned char>(y * 3);
+            p[3] = cell == 4 && (x + y) % 5 == 0 ? 100 : 255;
+        }
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("background.png"), 64, 64, background));
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("tiles.png"), 512, 512, atlas));
+    mGame.reset(new GameState(mSystem));
+    ASSERT_EQ(mGame->mBackgroundTexture->width, 64);
+    vktest::SetUpBusyLevel(mGame.get(), kBusy, 20, 100);
+    EXPECT_FALSE(mGame->CoversWindow());
+    ExpectSamePicture("translucent");
+
+    vktest::ClearWindow();
+    vktest::ReferenceDraw(mGame.get());
+    std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
+    State* current = mSystem->mCurrentState;
+    mSystem->mCurrentState = mGame.get();
+    mSystem->DrawFrame();
+    mSystem->mCurrentState = current;
+    std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+}
+
+TEST_F(DrawIdentityTest, WithBatchingOffEveryShapeIsItsOwnDrawAndThePictureIsTheSame)
+{
+    vktest::SetUpBusyLevel(mGame.get(), kBusy, 20, 200);
+    vktest::ClearWindow();
+    mGame->Draw();
+    std::vector<vktest::Pixel> batched = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    drawbatch_SetEnabled(false);
+    long before = drawbatch_DrawCalls();
+    vktest::ClearWindow();
+    mGame->Draw();
+    long after = drawbatch_DrawCalls();
+    std::vector<vktest::Pixel> direct = vktest::ReadRegion(0, 0, kWidth, kHeight);
+    drawbatch_SetEnabled(true);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(0, memcmp(batched.data(), direct.data(), batched.size() * sizeof(vktest::Pixel)));
+}
+} // namespace
