@@ -93,11 +93,12 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
-    // Effects still running when the level ends play out under the end message.
-    mEffects->Update(kEffectStep);
-    // Paused, nothing of the level runs, nor anything that ages with its ticks.
+    // Paused, nothing of the level runs, nor anything that ages with its ticks: the effects
+    // hold still with the rest of the picture.
     if (mPaused)
         return;
+    // Effects still running when the level ends play out under the end message.
+    mEffects->Update(kEffectStep);
     if (mStatus != StatusPlaying)
         return;
 

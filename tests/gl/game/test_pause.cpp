@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "game/actions.h"
+#include "game/leveleffects.h"
 #include "levelstate.h"
 
 namespace
@@ -125,6 +126,31 @@ TEST_F(PauseTest, SpaceHoldsEverythingStillAndResumes)
     Run(10);
     EXPECT_FLOAT_EQ(mGame->mTimeLeft, left - 10 * 0.016f);
     EXPECT_NE(units[0]->mPosition, at) << "the walk goes on after resuming";
+}
+
+TEST_F(PauseTest, EffectsHoldStillWhilePaused)
+{
+    Load({"..........", "..........", ".........."});
+    mGame->mEffects->Shot(Vector(100, 40), Vector(1, 0));
+    mGame->mEffects->DoorOpened(Vector(200, 48), true);
+    int alive = mGame->mEffects->GetAliveCount();
+    ASSERT_GT(alive, 0);
+    mGame->KeyDown(0, Platform::KeySpace);
+    auto frame = [this]()
+    {
+        vktest::ClearWindow();
+        mGame->Draw();
+        return vktest::ReadRegion(0, 0, 1280, 768);
+    };
+    std::vector<vktest::Pixel> before = frame();
+    Run(600);
+    EXPECT_EQ(mGame->mEffects->GetAliveCount(), alive);
+    std::vector<vktest::Pixel> after = frame();
+    EXPECT_TRUE(memcmp(before.data(), after.data(), before.size() * sizeof(vktest::Pixel)) == 0)
+        << "the particles moved while paused";
+    mGame->KeyDown(0, Platform::KeySpace);
+    Run(600);
+    EXPECT_EQ(mGame->mEffects->GetAliveCount(), 0) << "they play out after resuming";
 }
 
 TEST_F(PauseTest, SpaceReachesNoUnitWhateverTheSelection)
