@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "core/platform.h"
 #include "game/doors.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
@@ -126,11 +127,10 @@ HumanOutcome HumanPlayer::Play(float maxSeconds)
         if (mHistory.size() == static_cast<size_t>(kReactionFrames) + 1 &&
             mFrame - mLastCommand >= kReactionFrames && Decide(mHistory.front(), mHistory.back()))
             mLastCommand = mFrame;
-        if (!mPaused)
-        {
-            mGame->Update(kTick);
+        // The level's own pause holds its update still; the frame goes on.
+        if (!mGame->mPaused)
             mTicks++;
-        }
+        mGame->Update(kTick);
         mFrame++;
     }
     if (Tracing())
@@ -276,7 +276,8 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
     {
         if (!mPaused)
             return false;
-        mPaused = false;
+        mGame->KeyDown(0, Platform::KeySpace);
+        mPaused = mGame->mPaused;
         mResumed = mFrame;
         if (Tracing())
             fprintf(stderr, "%6.2f s  resume\n", 180 - mGame->mTimeLeft);
@@ -353,7 +354,8 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
         // to give all the orders at once.
         if (mPauseAllowed && !mPaused && (fresh || mFrame - mResumed >= kPauseEvery))
         {
-            mPaused = true;
+            mGame->KeyDown(0, Platform::KeySpace);
+            mPaused = mGame->mPaused;
             mPauses++;
             if (Tracing())
                 fprintf(stderr, "%6.2f s  pause\n", 180 - mGame->mTimeLeft);

@@ -1,7 +1,7 @@
 // Test helper: a player with a person's limits, driving the real level logic through the real
 // pointer commands. It sees only what the screen shows, acts on what it saw 42 frames (0.7 s)
 // earlier, gives at most one command (a selection or an order) per 42 frames and, when
-// allowed, pauses the level to think and command while the world stands still.
+// allowed, pauses the level with Space to think and command while the world stands still.
 #pragma once
 
 #include <map>
