@@ -195,8 +195,9 @@ void LinuxSoundSystem::PlayMusic()
     }
     // The freed track can no longer end; an end reported before this belonged to it.
     mTrackEnded = false;
-    // Music streams from the shipped assets only, never from the configuration folder.
-    mMusic = Mix_LoadMUS(("assets/" + mPlaylist.front()).c_str());
+    // Music streams from the shipped data only, never from the configuration folder.
+    std::string path = Platform::FindShippedResource(mPlaylist.front().c_str());
+    mMusic = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
     if (mMusic == nullptr)
         return; // missing or broken music just stays silent
     mMusicStarted = true;

@@ -39,7 +39,8 @@ public:
     ~LinuxSoundSystem() override;
 
     void EnqueueMp3(std::string name) override;
-    // Loads "assets/" + the front entry (never the configuration folder) and fades it in over
+    // Loads the front entry from the first shipped data folder that holds it (never from the
+    // configuration folder: Platform::FindShippedResource) and fades it in over
     // 2000 ms, played once. Requires a non-empty playlist.
     void PlayMusic() override;
     void Pause() override;

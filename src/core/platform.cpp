@@ -3,6 +3,7 @@
 #include "core/platform.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,19 @@ std::string JoinPath(const char* folder, const char* name)
     std::string path(folder);
     path += "/";
     path += name;
+    return path;
+}
+
+// The running program's own path, resolved through its links; "" where /proc is missing.
+// It cannot change while the process runs, so it is read once.
+const std::string& ExePath()
+{
+    static const std::string path = []
+    {
+        char buffer[PATH_MAX];
+        ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+    }();
     return path;
 }
 } // namespace
@@ -128,13 +142,83 @@ FILE* OpenFileForWriting(const char* name)
 
 FILE* OpenResource(const char* name)
 {
-    char* folder = GetFilesDir();
-    std::string path = JoinPath(folder, name);
-    free(folder);
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file != nullptr)
-        return file;
-    return fopen((std::string("assets/") + name).c_str(), "rb");
+    return OpenFromFolders(DataFolders(), name);
+}
+
+std::vector<std::string> DataFolders()
+{
+    std::vector<std::string> folders;
+    char* own = GetFilesDir();
+    folders.push_back(own);
+    free(own);
+    for (std::string& folder : ShippedDataFolders())
+        folders.push_back(std::move(folder));
+    return folders;
+}
+
+std::vector<std::string> ShippedDataFolders()
+{
+    std::vector<std::string> folders;
+    const char* given = getenv("VAULTKEEP_DATA");
+    if (given != nullptr && given[0] != 0)
+        folders.push_back(given);
+    folders.push_back("assets");
+    std::string installed = InstalledDataFolder(ExePath());
+    if (!installed.empty())
+        folders.push_back(installed);
+    return folders;
+}
+
+std::string InstalledDataFolder(const std::string& exePath)
+{
+    size_t slash = exePath.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    std::string folder = exePath.substr(0, slash);
+    // "<prefix>/bin" becomes "<prefix>/share/vaultkeep", which reads better in messages than
+    // the equivalent "<prefix>/bin/../share/vaultkeep"; other folders keep the "..".
+    size_t parent = folder.rfind('/');
+    if (parent != std::string::npos && folder.compare(parent + 1, std::string::npos, "bin") == 0)
+        return folder.substr(0, parent) + "/share/vaultkeep";
+    return folder + "/../share/vaultkeep";
+}
+
+FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name)
+{
+    for (const std::string& folder : folders)
+    {
+        FILE* file = fopen(JoinPath(folder.c_str(), name).c_str(), "rb");
+        if (file != nullptr)
+            return file;
+    }
+    return nullptr;
+}
+
+std::string FindShippedResource(const char* name)
+{
+    for (const std::string& folder : ShippedDataFolders())
+    {
+        std::string path = JoinPath(folder.c_str(), name);
+        FILE* file = fopen(path.c_str(), "rb");
+        if (file != nullptr)
+        {
+            fclose(file);
+            return path;
+        }
+    }
+    return std::string();
+}
+
+void LogPlacesTried(const char* name, const std::vector<std::string>& folders)
+{
+    std::string list;
+    for (const std::string& folder : folders)
+    {
+        if (!list.empty())
+            list += ", ";
+        list += JoinPath(folder.c_str(), name);
+    }
+    LogError("Looked for %s in: %s", name, list.c_str());
 }
 
 std::string GetServerAddress()

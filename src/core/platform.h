@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/mathtypes.h"
 
@@ -61,8 +62,25 @@ Vector GetSize();
 char* GetFilesDir();
 // Opens a file in the configuration folder for writing ("wb"), or null.
 FILE* OpenFileForWriting(const char* name);
-// Opens a data file for reading: the configuration folder first, then "assets/"; or null.
+// Opens a data file for reading from the first of DataFolders() that holds it; or null.
 FILE* OpenResource(const char* name);
+// Every folder a data file is looked for in, in lookup order: the configuration folder (made
+// on demand, as GetFilesDir does), then ShippedDataFolders(). Built afresh on each call.
+std::vector<std::string> DataFolders();
+// The folders of the shipped data, in lookup order: $VAULTKEEP_DATA when set and not empty,
+// "assets" in the working directory, and the installed data folder beside the program.
+std::vector<std::string> ShippedDataFolders();
+// The installed data folder for a program at exePath: "share/vaultkeep" next to its "bin"
+// folder ("/usr/bin/vaultkeep" gives "/usr/share/vaultkeep"); "" for a path without a folder.
+std::string InstalledDataFolder(const std::string& exePath);
+// Opens name for reading from the first of the folders that holds it; or null.
+FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name);
+// Path of name in the first shipped folder that holds it, or "" when none does; for readers
+// that want a path instead of a FILE* (music streams from its file).
+std::string FindShippedResource(const char* name);
+// Logs on standard error where a data file that no place holds was looked for; callers add it
+// after their own report of the missing file.
+void LogPlacesTried(const char* name, const std::vector<std::string>& folders);
 // The "-s" address, else the built-in default host name.
 std::string GetServerAddress();
 // The program key code of an SDL 1.2 key symbol.

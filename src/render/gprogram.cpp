@@ -62,6 +62,7 @@ bool GShader::Compile()
     if (source == nullptr)
     {
         Platform::LogError("Could not get source for shader: %s\n", mPath);
+        Platform::LogPlacesTried(mPath, Platform::DataFolders());
         glDeleteShader(shader);
         return false;
     }

@@ -25,7 +25,10 @@ BmFont::BmFont(const char* fileName)
 {
     FILE* file = Platform::OpenResource(fileName);
     if (file == nullptr)
+    {
+        Platform::LogPlacesTried(fileName, Platform::DataFolders());
         VK_FAIL("Failed to open bm font file");
+    }
 
     // The info line is not used.
     char line[256];

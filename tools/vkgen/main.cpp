@@ -8,6 +8,7 @@
 
 #include "atlas.h"
 #include "dffont.h"
+#include "icons.h"
 #include "levels.h"
 #include "music.h"
 #include "preview.h"
@@ -72,6 +73,7 @@ bool GenerateAll(const std::string& out)
     ok &= Report(sound::WriteWav(out + "/door.wav", sound::Door(), 1), out + "/door.wav");
     mkdir((out + "/music").c_str(), 0755);
     ok &= music::Write(out + "/music/music.mp3");
+    ok &= icons::WriteAll(out + "/icons");
     return ok;
 }
 
