@@ -175,11 +175,16 @@ std::string InstalledDataFolder(const std::string& exePath)
     if (slash == std::string::npos)
         return std::string();
     std::string folder = exePath.substr(0, slash);
-    // "<prefix>/bin" becomes "<prefix>/share/vaultkeep", which reads better in messages than
-    // the equivalent "<prefix>/bin/../share/vaultkeep"; other folders keep the "..".
+    // "<prefix>/bin" (or "<prefix>/games", where Debian keeps games) becomes
+    // "<prefix>/share/vaultkeep", which reads better in messages than the equivalent
+    // "<prefix>/bin/../share/vaultkeep"; other folders keep the "..".
     size_t parent = folder.rfind('/');
-    if (parent != std::string::npos && folder.compare(parent + 1, std::string::npos, "bin") == 0)
-        return folder.substr(0, parent) + "/share/vaultkeep";
+    if (parent != std::string::npos)
+    {
+        std::string last = folder.substr(parent + 1);
+        if (last == "bin" || last == "games")
+            return folder.substr(0, parent) + "/share/vaultkeep";
+    }
     return folder + "/../share/vaultkeep";
 }
 

@@ -70,8 +70,9 @@ std::vector<std::string> DataFolders();
 // The folders of the shipped data, in lookup order: $VAULTKEEP_DATA when set and not empty,
 // "assets" in the working directory, and the installed data folder beside the program.
 std::vector<std::string> ShippedDataFolders();
-// The installed data folder for a program at exePath: "share/vaultkeep" next to its "bin"
-// folder ("/usr/bin/vaultkeep" gives "/usr/share/vaultkeep"); "" for a path without a folder.
+// The installed data folder for a program at exePath: "../share/vaultkeep" from its folder,
+// written "/usr/share/vaultkeep" for "/usr/bin/vaultkeep" or "/usr/games/vaultkeep"; "" for a
+// path without a folder.
 std::string InstalledDataFolder(const std::string& exePath);
 // Opens name for reading from the first of the folders that holds it; or null.
 FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name);

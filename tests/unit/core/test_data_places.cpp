@@ -235,6 +235,7 @@ TEST(InstalledDataFolder, IsShareVaultkeepBesideTheProgramsFolder)
         {"/usr/bin/vaultkeep", "/usr/share/vaultkeep"},
         {"/opt/games/vk/bin/vaultkeep", "/opt/games/vk/share/vaultkeep"},
         {"/bin/vaultkeep", "/share/vaultkeep"},
+        {"/usr/games/vaultkeep", "/usr/share/vaultkeep"},
         {"/home/me/vaultkeep/build/vaultkeep", "/home/me/vaultkeep/build/../share/vaultkeep"},
         {"/usr/binaries/vaultkeep", "/usr/binaries/../share/vaultkeep"},
         {"/usr/sbin/vaultkeep", "/usr/sbin/../share/vaultkeep"},
