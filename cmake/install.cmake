@@ -40,7 +40,7 @@ function(vk_font_licence out package licence)
     string(STRIP "${text}" text)
   endif()
   if(text STREQUAL "")
-    message(WARNING "No licence text of ${package} in ${file}: the installed copyright file "
+    message(STATUS "No licence text of ${package} in ${file}: the installed copyright file "
                     "names the licence without its text (install ${package})")
     set(text "License: ${licence}\n See the copyright file of the Debian package ${package}.")
   endif()
