@@ -1,7 +1,8 @@
 # Run by CPack on the staged tree before it builds the Debian package: moves the program from
 # /usr/bin to /usr/games, where Debian keeps games (it still finds /usr/share/vaultkeep beside
-# its folder), compresses the man page and adds the compressed changelog, both with gzip -9n
-# (no name or time stamp inside, so the bytes do not depend on when the package was built).
+# its folder), strips the compiler's notes from it, compresses the man page and adds the
+# compressed changelog, both with gzip -9n (no name or time stamp inside, so the bytes do not
+# depend on when the package was built).
 file(GLOB_RECURSE staged_programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/vaultkeep")
 foreach(program ${staged_programs})
   get_filename_component(bin "${program}" DIRECTORY)
@@ -9,6 +10,12 @@ foreach(program ${staged_programs})
   file(MAKE_DIRECTORY "${usr}/games")
   file(RENAME "${program}" "${usr}/games/vaultkeep")
   file(REMOVE_RECURSE "${bin}")
+  # CPack has stripped the symbols; the compiler's version notes go too, as Debian does.
+  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
+                          "${usr}/games/vaultkeep" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not strip ${usr}/games/vaultkeep")
+  endif()
 endforeach()
 file(GLOB_RECURSE staged_pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man6/*.6")
 foreach(page ${staged_pages})

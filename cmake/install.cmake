@@ -13,6 +13,16 @@ set(VK_CONTACT "The Vaultkeep developers <developers@vaultkeep.invalid>"
 set(VK_DIST "${CMAKE_SOURCE_DIR}/dist")
 set(VK_DIST_OUT "${CMAKE_BINARY_DIR}/dist")
 
+# Hardened as Debian builds its packages: checked string and memory calls where the compiler
+# optimises (fortify needs it, and it does not mix with the sanitizers), and the program's
+# relocations made read-only at start.
+if(NOT VK_SANITIZE)
+  foreach(target vkengine vkgame vaultkeep)
+    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endforeach()
+endif()
+target_link_options(vaultkeep PRIVATE -Wl,-z,relro -Wl,-z,now)
+
 install(TARGETS vaultkeep RUNTIME DESTINATION bin)
 # The data, with the music and the shaders; the icons go to the desktop's icon theme instead.
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION share/vaultkeep
