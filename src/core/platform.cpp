@@ -145,12 +145,27 @@ FILE* OpenResource(const char* name)
     return OpenFromFolders(DataFolders(), name);
 }
 
-std::vector<std::string> DataFolders()
+std::vector<std::string> DataFolders(bool makeUserFolder)
 {
     std::vector<std::string> folders;
-    char* own = GetFilesDir();
-    folders.push_back(own);
-    free(own);
+    if (makeUserFolder)
+    {
+        char* own = GetFilesDir();
+        folders.push_back(own);
+        free(own);
+    }
+    else
+    {
+        // What GetFilesDir gives once it has run: the folder when it exists, else ".".
+        const char* home = getenv("HOME");
+        std::string own = home != nullptr ? std::string(home) + "/.config/quillmoss" : ".";
+        struct stat info;
+        if (mFilesDirOverride != nullptr)
+            own = mFilesDirOverride;
+        else if (home != nullptr && stat(own.c_str(), &info) != 0)
+            own = ".";
+        folders.push_back(own);
+    }
     for (std::string& folder : ShippedDataFolders())
         folders.push_back(std::move(folder));
     return folders;

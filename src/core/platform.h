@@ -64,9 +64,11 @@ char* GetFilesDir();
 FILE* OpenFileForWriting(const char* name);
 // Opens a data file for reading from the first of DataFolders() that holds it; or null.
 FILE* OpenResource(const char* name);
-// Every folder a data file is looked for in, in lookup order: the configuration folder (made
-// on demand, as GetFilesDir does), then ShippedDataFolders(). Built afresh on each call.
-std::vector<std::string> DataFolders();
+// Every folder a data file is looked for in, in lookup order: the configuration folder, then
+// ShippedDataFolders(). Built afresh on each call. The configuration folder is GetFilesDir's,
+// made on demand; with makeUserFolder false it is worked out without making or logging
+// anything, for messages about a lookup that has already run.
+std::vector<std::string> DataFolders(bool makeUserFolder = true);
 // The folders of the shipped data, in lookup order: $VAULTKEEP_DATA when set and not empty,
 // "assets" in the working directory, and the installed data folder beside the program.
 std::vector<std::string> ShippedDataFolders();

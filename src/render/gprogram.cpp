@@ -62,7 +62,7 @@ bool GShader::Compile()
     if (source == nullptr)
     {
         Platform::LogError("Could not get source for shader: %s\n", mPath);
-        Platform::LogPlacesTried(mPath, Platform::DataFolders());
+        Platform::LogPlacesTried(mPath, Platform::DataFolders(false));
         glDeleteShader(shader);
         return false;
     }

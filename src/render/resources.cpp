@@ -70,7 +70,7 @@ ImageData* Resources::LoadImage(const char* name)
     if (file == nullptr)
     {
         Platform::LogError("Failed to load image: %s, using placeholder", name);
-        Platform::LogPlacesTried(name, Platform::DataFolders());
+        Platform::LogPlacesTried(name, Platform::DataFolders(false));
         return imageloader_create_placeholder();
     }
     ImageData* image = imageloader_load_png(file);

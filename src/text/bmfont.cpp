@@ -26,7 +26,7 @@ BmFont::BmFont(const char* fileName)
     FILE* file = Platform::OpenResource(fileName);
     if (file == nullptr)
     {
-        Platform::LogPlacesTried(fileName, Platform::DataFolders());
+        Platform::LogPlacesTried(fileName, Platform::DataFolders(false));
         VK_FAIL("Failed to open bm font file");
     }
 

@@ -64,6 +64,10 @@ protected:
         mHadData = data != nullptr;
         if (mHadData)
             mOldData = data;
+        const char* home = getenv("HOME");
+        mHadHome = home != nullptr;
+        if (mHadHome)
+            mOldHome = home;
         mOldOverride = mFilesDirOverride;
         mFilesDirOverride = strdup(mUser.Path().c_str());
         setenv("VAULTKEEP_DATA", mGiven.Path().c_str(), 1);
@@ -87,6 +91,10 @@ protected:
             setenv("VAULTKEEP_DATA", mOldData.c_str(), 1);
         else
             unsetenv("VAULTKEEP_DATA");
+        if (mHadHome)
+            setenv("HOME", mOldHome.c_str(), 1);
+        else
+            unsetenv("HOME");
         EXPECT_EQ(chdir(mOldCwd.c_str()), 0);
     }
 
@@ -130,6 +138,7 @@ protected:
 
     vktest::TempDir mUser;
     vktest::TempDir mGiven;
+    vktest::TempDir mHome;
     vktest::TempDir mWork;
     std::string mInstalled;
 
@@ -139,6 +148,8 @@ private:
     std::string mOldCwd;
     bool mHadData = false;
     std::string mOldData;
+    bool mHadHome = false;
+    std::string mOldHome;
     char* mOldOverride = nullptr;
 };
 
@@ -222,6 +233,60 @@ TEST_F(DataPlacesTest, TheMessageListsEveryPlaceTriedInOrder)
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, "Looked for tiles.png in: " + mUser.Path() + "/tiles.png, " + mGiven.Path() +
                        "/tiles.png, assets/tiles.png, " + mInstalled + "/tiles.png\n");
+}
+
+// For the message, the per-user folder is worked out as GetFilesDir gives it once it has run,
+// without making anything and without a log line of its own.
+TEST_F(DataPlacesTest, FoldersForAMessageNameThePerUserFolderQuietly)
+{
+    free(mFilesDirOverride);
+    mFilesDirOverride = nullptr;
+    const std::string own = mHome.Path() + "/.config/quillmoss";
+    struct Case
+    {
+        const char* what;
+        const char* override; // or null
+        bool home;
+        bool made;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"-c given", "/some/where", true, false, "/some/where"},
+        {"HOME unset", nullptr, false, false, "."},
+        {"folder not made", nullptr, true, false, "."},
+        {"folder made", nullptr, true, true, own},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mFilesDirOverride = c.override != nullptr ? strdup(c.override) : nullptr;
+        if (c.home)
+            setenv("HOME", mHome.Path().c_str(), 1);
+        else
+            unsetenv("HOME");
+        if (c.made)
+            mHome.Write(".config/quillmoss/.keep", "");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> folders = Platform::DataFolders(false);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(folders.empty());
+        EXPECT_EQ(folders.front(), c.folder);
+        std::vector<std::string> shipped(folders.begin() + 1, folders.end());
+        EXPECT_EQ(shipped, Platform::ShippedDataFolders());
+        // Once the lookup has run, both ways name the same folders.
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> looked = Platform::DataFolders();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Platform::DataFolders(false), looked);
+        free(mFilesDirOverride);
+        mFilesDirOverride = nullptr;
+    }
+    struct stat info;
+    EXPECT_EQ(stat((mHome.Path() + "/.config/quillmoss/.keep").c_str(), &info), 0);
 }
 
 TEST(InstalledDataFolder, IsShareVaultkeepBesideTheProgramsFolder)
