@@ -56,10 +56,11 @@ Image Build(int n)
         [=](float, float y) { return Mix(Rgb8(46, 54, 70), Rgb8(22, 26, 36), y / s); });
 
     // Floor inside the wall, then the wall with its door gap.
-    float outer0 = 0.16f * s, outer1 = 0.84f * s;
-    float thick = std::max(2.0f, 0.11f * s);
+    // The wall's edges sit on whole pixels, so that it stays crisp at the small sizes.
+    float outer0 = std::round(0.16f * s), outer1 = s - outer0;
+    float thick = std::max(2.0f, std::round(0.11f * s));
     float inner0 = outer0 + thick, inner1 = outer1 - thick;
-    float gap0 = 0.40f * s, gap1 = 0.60f * s;
+    float gap0 = std::round(0.40f * s), gap1 = s - gap0;
     img.FillRect(inner0, inner0, inner1, inner1, Rgb8(58, 64, 74));
     if (detailed)
     {
@@ -107,9 +108,9 @@ Image Build(int n)
         {
             float d = std::sqrt((x - c) * (x - c) + (y - cy) * (y - cy)) / glow;
             float a = std::max(0.0f, 1.0f - d);
-            return Rgb8(255, 70, 40, static_cast<int>(150.0f * a * a));
+            return Rgb8(255, 70, 40, static_cast<int>((detailed ? 150.0f : 90.0f) * a * a));
         });
-    float mount = (detailed ? 0.15f : 0.17f) * s;
+    float mount = (detailed ? 0.15f : 0.21f) * s;
     img.FillShape(
         0, 0, n, n, [=](float x, float y) { return SdDiamond(x, y, c, cy, mount); },
         Rgb8(200, 24, 36));
