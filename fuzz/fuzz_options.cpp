@@ -58,15 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> names;
     for (char* p = text.data(); *p != '\0';)
     {
-        char* underscore = strchr(p, '_');
-        char* equals = underscore != nullptr ? strchr(underscore + 1, '=') : nullptr;
-        if (equals == nullptr)
-            break;
-        names.push_back(std::string(p, underscore));
-        char* newline = strchr(equals + 1, '\n');
-        p = newline != nullptr ? newline + 1 : equals + 1 + strlen(equals + 1);
+        char* line = p;
+        char* newline = strchr(line, '\n');
+        if (newline != nullptr)
+        {
+            *newline = '\0';
+            p = newline + 1;
+        }
+        else
+        {
+            p = line + strlen(line);
+        }
+        char* underscore = strchr(line, '_');
+        if (underscore != nullptr && strchr(underscore + 1, '=') != nullptr)
+            names.push_back(std::string(line, underscore));
     }
-
     // Saving and loading again gives the same sections, as long as no section name holds "_"
     // (impossible) and no key or value a newline (the format cannot carry one).
     bool portable = true;

@@ -210,6 +210,9 @@ void frameratelimiter_limit_rate()
 
 int vk_main(int argc, char** argv)
 {
+    // Line by line even into a pipe or a file, so that a launcher's log shows the program as
+    // it runs and an abort loses nothing already printed; standard error stays unbuffered.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     entry_ParseCommandLine(argc, argv);
     entry_InstallSignalHandler();
     StartSdl();

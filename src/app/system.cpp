@@ -15,7 +15,7 @@
 System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
       mIntroState(nullptr), mModifiers(0), mPointers(), mLastTime(0.0), mCurrentState(nullptr),
-      mNextState(nullptr)
+      mNextState(nullptr), mFocus(FocusInput | FocusShown), mFocusDelivered(true)
 {
     Options.Load();
     Properties* sound = Options.GetSection("Sound");
@@ -141,6 +141,15 @@ void System::HandleEvents()
             mCurrentState->KeyUp(mModifiers, event.key);
         }
     }
+    // The focus can leave and come back within one poll (X reports both when the focus moves
+    // to the window from the pointer's root); only a change that lasts to the end of the
+    // frame counts.
+    bool hasFocus = (mFocus & (FocusInput | FocusShown)) == (FocusInput | FocusShown);
+    if (hasFocus != mFocusDelivered)
+    {
+        mFocusDelivered = hasFocus;
+        mCurrentState->FocusChanged(hasFocus);
+    }
 }
 
 void System::TouchEvent(int id, int type, int x, int y)
@@ -156,6 +165,14 @@ void System::KeyDown(int key)
 void System::KeyUp(int key)
 {
     mKeyEvents.push(key_event{0, key});
+}
+
+void System::FocusEvent(int gained, unsigned int what)
+{
+    if (gained)
+        mFocus |= what;
+    else
+        mFocus &= ~what;
 }
 
 void System::ChangeState(State* state)

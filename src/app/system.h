@@ -52,6 +52,15 @@ public:
     void TouchEvent(int id, int type, int x, int y);
     void KeyDown(int key);
     void KeyUp(int key);
+    // Records only: the window gained (1) or lost (0) what the bits of `what` name (FocusInput,
+    // FocusShown); the event translation calls it for the window's active events. The next
+    // HandleEvents tells the current state when the window's focus as a whole has changed.
+    void FocusEvent(int gained, unsigned int what);
+    enum
+    {
+        FocusInput = 1, // the window receives the keyboard
+        FocusShown = 2, // the window is not iconified
+    };
 
     // Requests a switch: at once when no state is current, else after the next Update.
     void ChangeState(State* state);
@@ -70,4 +79,6 @@ public:
     double mLastTime;
     State* mCurrentState; // not owned
     State* mNextState;    // not owned
+    unsigned int mFocus;  // Focus* bits the window has, as the queued focus events tell
+    bool mFocusDelivered; // whether the states were last told the window has focus
 };

@@ -103,6 +103,18 @@ void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         window->PointerUpdate(system, event.button.x, event.button.y, event.button.state);
         break;
+    case SDL_ACTIVEEVENT:
+    {
+        // The keyboard focus and iconifying matter; the pointer leaving the window does not.
+        unsigned int what = 0;
+        if (event.active.state & SDL_APPINPUTFOCUS)
+            what |= System::FocusInput;
+        if (event.active.state & SDL_APPACTIVE)
+            what |= System::FocusShown;
+        if (what != 0)
+            system->FocusEvent(event.active.gain, what);
+        break;
+    }
     case SDL_QUIT:
         mRunning = false;
         break;

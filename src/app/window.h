@@ -46,7 +46,8 @@ private:
     bool mPointerPressed; // whether pointer 0 is held; shared by button and motion events
 };
 
-// Drains SDL's event queue into the System (pointer 0, key codes, resize, close; F5 reloads).
+// Drains SDL's event queue into the System (pointer 0, key codes, focus, resize, close; F5
+// reloads).
 void window_PumpEvents(System* system, Window* window);
 // Translates one SDL event; the pump calls it for each event it polls.
 void window_HandleEvent(System* system, Window* window, const SDL_Event& event);

@@ -2,6 +2,8 @@
 // applies the volumes, falling back to silence whenever the mixer cannot do its part.
 #include "audio/linuxsound.h"
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -96,30 +98,54 @@ int ToMixerVolume(int percent)
 }
 } // namespace
 
-LinuxSoundSample::LinuxSoundSample(SoundSystem* system, std::string name)
-    : SoundSample(system, std::move(name)), mChunk(nullptr)
+namespace
 {
-    FILE* file = Platform::OpenResource(mName.c_str());
-    if (file == nullptr)
-        return; // a missing sound is not worth a message; the caller gets a placeholder
+// Decodes a WAV file (closed here), or null after the decoder's message.
+Mix_Chunk* DecodeWave(FILE* file, const std::string& name)
+{
     // The stream owns the file from here and closes it with itself.
     SDL_RWops* stream = SDL_RWFromFP(file, 1);
     if (stream == nullptr)
     {
         fclose(file);
         ReportLoadFailure();
-        return;
+        return nullptr;
     }
-    if (!IsConvertibleWave(stream, mName))
+    if (!IsConvertibleWave(stream, name))
     {
         SDL_RWclose(stream);
         ReportLoadFailure();
-        return;
+        return nullptr;
     }
     // The decoder frees the stream whether or not it succeeds.
-    mChunk = Mix_LoadWAV_RW(stream, 1);
-    if (mChunk == nullptr)
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    if (chunk == nullptr)
         ReportLoadFailure();
+    return chunk;
+}
+} // namespace
+
+LinuxSoundSample::LinuxSoundSample(SoundSystem* system, std::string name)
+    : SoundSample(system, std::move(name)), mChunk(nullptr)
+{
+    FILE* file = Platform::OpenResource(mName.c_str());
+    if (file == nullptr)
+        return; // a missing sound is not worth a message; the caller gets a placeholder
+    bool user = Platform::IsUserResource(mName.c_str());
+    mChunk = DecodeWave(file, mName);
+    if (mChunk != nullptr)
+        return;
+    // A broken sound of the per-user folder gives way to the shipped one; a broken shipped
+    // sound stays silent. Either way the line names the file.
+    FILE* shipped = user ? Platform::OpenShippedResource(mName.c_str()) : nullptr;
+    if (shipped == nullptr)
+    {
+        Platform::LogError("Sound %s cannot be used; it stays silent", mName.c_str());
+        return;
+    }
+    Platform::LogError("Cannot use sound %s from the per-user folder; using the shipped sound",
+                       mName.c_str());
+    mChunk = DecodeWave(shipped, mName);
 }
 
 LinuxSoundSample::~LinuxSoundSample()
@@ -130,7 +156,7 @@ LinuxSoundSample::~LinuxSoundSample()
 
 LinuxSoundSystem::LinuxSoundSystem()
     : mMp3Enabled(false), mMusic(nullptr), mMusicStarted(false), mMusicVolume(75),
-      mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false)
+      mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false), mTrackStart(0)
 {
     mMixInitFlags = Mix_Init(MIX_INIT_MP3);
     mMp3Enabled = (mMixInitFlags & MIX_INIT_MP3) != 0;
@@ -180,6 +206,9 @@ LinuxSoundSystem::~LinuxSoundSystem()
 void LinuxSoundSystem::EnqueueMp3(std::string name)
 {
     mPlaylist.push_back(std::move(name));
+    // The playlist moves on: every track gets another chance.
+    mBrokenTracks.clear();
+    mQuickEnds.clear();
 }
 
 void LinuxSoundSystem::PlayMusic()
@@ -195,11 +224,27 @@ void LinuxSoundSystem::PlayMusic()
     }
     // The freed track can no longer end; an end reported before this belonged to it.
     mTrackEnded = false;
-    // Music streams from the shipped data only, never from the configuration folder.
-    std::string path = Platform::FindShippedResource(mPlaylist.front().c_str());
-    mMusic = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    const std::string& name = mPlaylist.front();
+    if (mBrokenTracks.count(name) != 0)
+        return;
+    // Music streams from the shipped data only, never from the configuration folder. Missing
+    // music, and a pipe or a device under the name (whose open would block or never end), just
+    // stays silent; a folder decodes as a track that ends at once.
+    std::string path = Platform::FindShippedResource(name.c_str());
+    if (path.empty())
+    {
+        mBrokenTracks.insert(name);
+        return;
+    }
+    mTrackPath = path;
+    mMusic = Mix_LoadMUS(path.c_str());
     if (mMusic == nullptr)
-        return; // missing or broken music just stays silent
+    {
+        Platform::LogError("Music %s cannot be played: %s", path.c_str(), Mix_GetError());
+        mBrokenTracks.insert(name);
+        return;
+    }
+    mTrackStart = Platform::GetSeconds();
     mMusicStarted = true;
     Mix_FadeInMusic(mMusic, 0, 2000);
 }
@@ -263,8 +308,30 @@ void LinuxSoundSystem::MusicFinished()
 {
     if (mPlaylist.empty())
         return;
+    // A file that holds no music decodes as a track that ends at once, and a lone one would
+    // be reopened from disk at every frame. A track that ended at once three times in a row
+    // (a real one, however short, cannot: a frame passes between its ends) is not opened
+    // again until the playlist changes.
+    const double kShortestTrack = 0.1;
+    const int kQuickEndsOfABrokenTrack = 3;
+    const std::string& name = mPlaylist.front();
+    if (Platform::GetSeconds() - mTrackStart >= kShortestTrack)
+        mQuickEnds.erase(name);
+    else if (++mQuickEnds[name] >= kQuickEndsOfABrokenTrack && mBrokenTracks.insert(name).second)
+        Platform::LogError("Music %s ends as soon as it starts: it holds no music, not "
+                           "playing it again",
+                           mTrackPath.c_str());
     mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
-    PlayMusic();
+    // On to the next track that may play; none when every one of them is broken.
+    for (size_t tried = 0; tried < mPlaylist.size(); tried++)
+    {
+        if (mBrokenTracks.count(mPlaylist.front()) == 0)
+        {
+            PlayMusic();
+            return;
+        }
+        mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
+    }
 }
 
 void LinuxSoundSystem::StaticMusicFinished()

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <list>
+#include <map>
+#include <set>
 #include <string>
 
 #include "audio/sound.h"
@@ -85,4 +87,10 @@ private:
     bool mAudioOpen;   // Mix_OpenAudio succeeded; without it the mixer must not load music
     int mMixInitFlags; // what Mix_Init reported, so that Mix_Quit undoes only that
     std::atomic<bool> mTrackEnded; // set by the audio thread's hook, taken by Update
+    double mTrackStart;            // Platform::GetSeconds when the current track was loaded
+    std::string mTrackPath;        // the file the current track was loaded from, for messages
+    // Of track names that would not load or ended at once: not loaded again, so that a lone
+    // broken track is not reopened from disk every frame. Emptied when a track is enqueued.
+    std::set<std::string> mBrokenTracks;
+    std::map<std::string, int> mQuickEnds; // of track name -> ends in a row right after its start
 };

@@ -16,18 +16,19 @@ OptionsFile Options;
 namespace
 {
 // The user's sign-in token is a credential: the parse log names the key but never shows it.
-// The key alone decides, because a stray blank line before "User_IdToken=..." turns the
-// section name into "\nUser" and the token must stay hidden then too.
+// Any key that contains the word, in any case, is masked, so that a hand-edited variant
+// ("idtoken", "IdToken2") is as safe as the one the game reads.
 const char* LoggedValue(const char* key, const char* value)
 {
-    return strcmp(key, "IdToken") == 0 ? "********" : value;
+    return strcasestr(key, "IdToken") != nullptr ? "********" : value;
 }
 
+// A line of nothing but spaces and tabs (after its CR is taken off) holds no entry.
 bool IsBlank(const char* text)
 {
     for (; *text != '\0'; text++)
     {
-        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+        if (*text != ' ' && *text != '\t')
             return false;
     }
     return true;
@@ -61,26 +62,14 @@ void OptionsFile::Load()
 
 void OptionsFile::Parse(char* text)
 {
+    // One line is one entry, whatever is wrong with its neighbours: a blank or broken line is
+    // dropped on its own and never merges into the next one, which would turn the next
+    // setting into a section nobody reads (and could show a token in the log).
     char* p = text;
-    while (*p != '\0')
+    for (int number = 1; *p != '\0'; number++)
     {
-        // The searches cross line ends on purpose: a line without "_" or "=" runs into the
-        // next one. Whatever is left at the end without both separators is not an entry; it
-        // is dropped whole (no section is created) and never searched past its terminator.
-        char* section = p;
-        char* underscore = strchr(section, '_');
-        char* equals = underscore != nullptr ? strchr(underscore + 1, '=') : nullptr;
-        if (equals == nullptr)
-        {
-            if (!IsBlank(section))
-                Platform::LogError("Ignoring an incomplete entry at the end of options");
-            return;
-        }
-        *underscore = '\0';
-        char* key = underscore + 1;
-        *equals = '\0';
-        char* value = equals + 1;
-        char* newline = strchr(value, '\n');
+        char* line = p;
+        char* newline = strchr(line, '\n');
         if (newline != nullptr)
         {
             *newline = '\0';
@@ -88,12 +77,31 @@ void OptionsFile::Parse(char* text)
         }
         else
         {
-            p = value + strlen(value);
+            p = line + strlen(line);
         }
+        // The CR of a file saved with CRLF line ends belongs to the line end, not the value. All
+        // trailing CRs go, so that no value ends with one and every value saves and reads back.
+        size_t length = strlen(line);
+        while (length > 0 && line[length - 1] == '\r')
+            line[--length] = '\0';
+        if (IsBlank(line))
+            continue;
 
-        mSections[section].Add(key, value);
+        char* underscore = strchr(line, '_');
+        char* equals = underscore != nullptr ? strchr(underscore + 1, '=') : nullptr;
+        if (equals == nullptr)
+        {
+            Platform::LogError("Ignoring line %d of options: it is no section_key=value", number);
+            continue;
+        }
+        *underscore = '\0';
+        char* key = underscore + 1;
+        *equals = '\0';
+        char* value = equals + 1;
+
+        mSections[line].Add(key, value);
         Platform::LogInfo("Adding key: %s with value: %s to section %s", key,
-                          LoggedValue(key, value), section);
+                          LoggedValue(key, value), line);
     }
 }
 

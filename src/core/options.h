@@ -13,7 +13,8 @@ public:
     // under "assets/"); no file keeps every default. Called once by System's constructor.
     void Load();
     // Parses "section_key=value" lines in place, writing terminators into the text; a repeated
-    // key keeps the last value and an incomplete last fragment is dropped. Called by Load.
+    // key keeps the last value, blank lines and a CRLF's CR are skipped, and a line without
+    // its "_" or "=" is dropped with a message naming its number. Called by Load.
     void Parse(char* text);
     // The section, created empty when missing; valid until Reset or destruction. Read by
     // System for "Sound" and "User".

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,30 @@ bool EnsureFolder(const char* path)
         return false;
     }
     return true;
+}
+
+// Opens a plain file for reading, or null. Anything else under the name counts as missing: a
+// named pipe would block the open until some writer came, a device may never end, and a
+// folder holds no data. The open itself does not wait (O_NONBLOCK), and the file it gave is
+// the one tested, so nothing can be swapped in between.
+FILE* OpenPlainFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr)
+        close(fd);
+    return file;
 }
 
 std::string JoinPath(const char* folder, const char* name)
@@ -116,18 +141,25 @@ char* GetFilesDir()
         return strdup(".");
     }
 
+    // A HOME so long that a folder path no longer fits would be cut short, and the cut path
+    // ("$HOME/.con") is a folder nobody asked for: such a HOME is as unusable as none.
     char* path = static_cast<char*>(malloc(size));
-    snprintf(path, size, "%s/.config", home);
-    if (!EnsureFolder(path))
+    for (const char* format : {"%s/.config", "%s/.config/quillmoss"})
     {
-        free(path);
-        return strdup(".");
-    }
-    snprintf(path, size, "%s/.config/quillmoss", home);
-    if (!EnsureFolder(path))
-    {
-        free(path);
-        return strdup(".");
+        int length = snprintf(path, size, format, home);
+        if (length < 0 || static_cast<size_t>(length) >= size)
+        {
+            LogError("HOME is too long for the configuration folder (a path of %zu bytes at "
+                     "most); using the working directory.",
+                     size - 1);
+            free(path);
+            return strdup(".");
+        }
+        if (!EnsureFolder(path))
+        {
+            free(path);
+            return strdup(".");
+        }
     }
     return path;
 }
@@ -143,6 +175,23 @@ FILE* OpenFileForWriting(const char* name)
 FILE* OpenResource(const char* name)
 {
     return OpenFromFolders(DataFolders(), name);
+}
+
+bool IsUserResource(const char* name)
+{
+    char* folder = GetFilesDir();
+    std::string path = JoinPath(folder, name);
+    free(folder);
+    FILE* file = OpenPlainFile(path);
+    if (file == nullptr)
+        return false;
+    fclose(file);
+    return true;
+}
+
+FILE* OpenShippedResource(const char* name)
+{
+    return OpenFromFolders(ShippedDataFolders(), name);
 }
 
 std::vector<std::string> DataFolders(bool makeUserFolder)
@@ -207,7 +256,7 @@ FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name)
 {
     for (const std::string& folder : folders)
     {
-        FILE* file = fopen(JoinPath(folder.c_str(), name).c_str(), "rb");
+        FILE* file = OpenPlainFile(JoinPath(folder.c_str(), name));
         if (file != nullptr)
             return file;
     }
@@ -218,13 +267,12 @@ std::string FindShippedResource(const char* name)
 {
     for (const std::string& folder : ShippedDataFolders())
     {
+        // Tested without opening it: a pipe under the name would block the open. A folder
+        // counts, as the music decoder takes it for a track that ends at once.
         std::string path = JoinPath(folder.c_str(), name);
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file != nullptr)
-        {
-            fclose(file);
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
             return path;
-        }
     }
     return std::string();
 }

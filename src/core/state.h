@@ -22,6 +22,9 @@ public:
     // modifiers: bit 0 while shift is held; key: a program key code.
     virtual void KeyDown(unsigned int modifiers, int key) { (void)modifiers, (void)key; }
     virtual void KeyUp(unsigned int modifiers, int key) { (void)modifiers, (void)key; }
+    // The window gained or lost the player's attention (input focus, or shown versus
+    // iconified), after the frame's keys; called only when that changes. Default does nothing.
+    virtual void FocusChanged(bool hasFocus) { (void)hasFocus; }
 
 protected:
     System* mSystem; // not owned

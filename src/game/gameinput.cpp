@@ -1,8 +1,10 @@
 // The player's commands on the level screen: one tracked press, click versus drag, orders to
-// the selected units, keys to the only selected unit, Escape, and moving on after a level ends.
+// the selected units, keys to the only selected unit, Escape, pausing (Space, focus loss), and
+// moving on after a level ends.
 #include <algorithm>
 
 #include "app/system.h"
+#include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "game/gameobject.h"
@@ -12,7 +14,6 @@
 namespace
 {
 const float kClickDistance = 3;
-const int kLastLevel = 2;
 const Vector kMapOffset(32, 64);
 } // namespace
 
@@ -24,6 +25,17 @@ void ReturnToTitle(System* system)
 {
     if (system->mNextState == nullptr)
         system->ChangeState(system->mIntroState);
+}
+
+// Game_PauseOnFocusLoss in the options: on unless it says 0 (or false). Read when the focus
+// goes, so that a change made meanwhile by the options screen counts.
+bool PauseOnFocusLoss()
+{
+    Properties* game = Options.GetSection("Game");
+    int number = 1;
+    if (game->TryGetInt("PauseOnFocusLoss", &number))
+        return number != 0;
+    return game->GetBool("PauseOnFocusLoss", true);
 }
 } // namespace
 
@@ -101,14 +113,30 @@ void GameState::KeyDown(unsigned int modifiers, int key)
         ReturnToTitle(mSystem);
         return;
     }
+    // Space pauses and resumes; it reaches no unit, so it works whatever the selection.
+    if (key == Platform::KeySpace)
+    {
+        if (mStatus == StatusPlaying)
+            mPaused = !mPaused;
+        return;
+    }
     if (mSelection.size() == 1)
         mSelection[0]->KeyDown(modifiers, key);
 }
 
 void GameState::KeyUp(unsigned int modifiers, int key)
 {
+    if (key == Platform::KeySpace) // the pause key reaches no unit
+        return;
     if (mSelection.size() == 1)
         mSelection[0]->KeyUp(modifiers, key);
+}
+
+void GameState::FocusChanged(bool hasFocus)
+{
+    // Regaining the focus does not resume: the player may not be looking yet.
+    if (!hasFocus && mStatus == StatusPlaying && PauseOnFocusLoss())
+        mPaused = true;
 }
 
 void GameState::SelectPlayables(Vector min, Vector max)

@@ -3,6 +3,7 @@
 #include "game/gamestate.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,25 @@
 namespace
 {
 const float kLevelSeconds = 180.0f;
+// The most one update takes off the countdown. A stalled or suspended process hands its whole
+// stall over as one step, while the world moves one tick per update whatever the step; the
+// countdown must not run on alone. A normal frame of 16 ms is far below it.
+const float kMaxCountdownStep = 0.1f;
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+// Tiles a side at most. Each tile costs a node of every path search and vertices of every
+// frame; at 8192 a side the tile arrays alone would take gigabytes.
+const int kMaxLevelTiles = 256;
+
+// Why a loaded picture cannot be a level, or empty when it can.
+std::string LevelProblem(const ImageData* image)
+{
+    if (image == nullptr || image->internalFormat != GL_RGBA)
+        return "it is no 8-bit RGBA picture";
+    if (image->width > kMaxLevelTiles || image->height > kMaxLevelTiles)
+        return "it is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+               " tiles, more than " + std::to_string(kMaxLevelTiles) + " on a side";
+    return "";
+}
 } // namespace
 
 bool AttachWall(unsigned int value)
@@ -33,13 +52,16 @@ GameState::GameState(System* system)
     : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
       mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
       mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
-      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mIndexed(false),
+      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mPaused(false),
+      mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile), mIndexed(false),
       mIndexedData(nullptr), mIndexedSize(0)
 {
     SoundSystem* sound = Resources::I->mSoundSystem;
     mShotSound = sound->LoadSample("shoot2.wav");
     mDoorSound = sound->LoadSample("door.wav");
     sound->EnqueueMp3("music/music.mp3");
+    // A second tune, so that the playlist's rotation has somewhere to go.
+    sound->EnqueueMp3("music/music2.mp3");
     sound->PlayMusic();
 }
 
@@ -67,10 +89,13 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
+    // Paused, nothing of the level runs, nor anything that ages with its ticks.
+    if (mPaused)
+        return;
     if (mStatus != StatusPlaying)
         return;
 
-    mTimeLeft -= seconds;
+    mTimeLeft -= std::min(seconds, kMaxCountdownStep);
     if (mTimeLeft <= 0)
         mStatus = StatusWon;
 
@@ -148,6 +173,7 @@ void GameState::LoadLevel(int level)
     mLevel = level;
     mTimeLeft = kLevelSeconds;
     mStatus = StatusPlaying;
+    mPaused = false;
     mPressPointer = nullptr;
 
     DestroyObjects();
@@ -156,8 +182,19 @@ void GameState::LoadLevel(int level)
 
     std::string name = "level" + std::to_string(level) + ".png";
     mImage = Resources::I->LoadImage(name.c_str());
+    // A level in the per-user folder that cannot be used is a broken mod: say so and play the
+    // shipped level. Only the shipped level itself ends the process when it is broken.
+    std::string problem = LevelProblem(mImage);
+    if (!problem.empty() && Platform::IsUserResource(name.c_str()))
+    {
+        Platform::LogError("Cannot use %s from the per-user folder: %s; using the shipped level",
+                           name.c_str(), problem.c_str());
+        imageloader_destroy(mImage);
+        mImage = Resources::I->LoadShippedImage(name.c_str());
+    }
     VK_ASSERT(mImage != NULL);
     VK_ASSERT(mImage->internalFormat == GL_RGBA);
+    VK_ASSERT(mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles);
 
     for (int y = 0; y < mImage->height; y++)
     {

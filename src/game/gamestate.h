@@ -26,6 +26,9 @@ enum
     StatusWon = 3,
 };
 
+// Winning this level returns to the title screen instead of loading the next one.
+const int kLastLevel = 2;
+
 // Pixel values of the level legend, read as little-endian words of R, G, B, A.
 enum : unsigned int
 {
@@ -83,6 +86,8 @@ public:
     void PointerMoved(Pointer* pointer) override;
     void KeyDown(unsigned int modifiers, int key) override;
     void KeyUp(unsigned int modifiers, int key) override;
+    // Losing focus pauses a level in play, unless the options say Game_PauseOnFocusLoss=0.
+    void FocusChanged(bool hasFocus) override;
 
     // Appends to the live list at once (level loading, admission).
     void Spawn(GameObject* object);
@@ -156,9 +161,20 @@ public:
     SoundSampleRef mShotSound;
     SoundSampleRef mDoorSound;
     std::queue<GameObject*> mSpawnQueue; // of GameObject*, owned
+    // The player holds the level still (Space, or the window losing focus): Update does
+    // nothing, while drawing and commands go on. Only a level in play pauses; LoadLevel clears
+    // it.
+    bool mPaused;
+    DfCompiledText mPauseText;     // "Paused"
+    DfCompiledText mPauseHintText; // how to resume
+    DfCompiledText mEndHintText;   // what a click does after the end of a level
 
 private:
     void DestroyObjects();
+    // The banner over the map while paused, in window pixels.
+    void DrawPauseBanner();
+    // The end-of-level message with its hint line on a dark panel; t is the whole seconds left.
+    void DrawEndMessage(int t);
     // Prints the echo of one pixel and creates its object.
     void LoadPixel(int x, int y);
     // OrientationHorizontal or OrientationVertical, or 0 when nothing attaches.

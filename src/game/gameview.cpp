@@ -1,5 +1,5 @@
 // The level view: tiled background, the tile map in one draw call, markers, objects, the HUD
-// line, the selection box and the end-of-level message.
+// line, the pause banner, the selection box and the end-of-level message.
 #include <GL/gl.h>
 #include <algorithm>
 
@@ -69,10 +69,15 @@ void GameState::Draw()
 
     gl_PopProjection();
 
-    int t = static_cast<int>(mTimeLeft);
+    // The last step may take the countdown a little below zero; the player sees 0:00.
+    int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);
     mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
     mHudText.Draw(Vector(300, 45));
+
+    // Under the selection box, which the player may drag while paused.
+    if (mPaused)
+        DrawPauseBanner();
 
     if (mPressActive == 1)
     {
@@ -85,16 +90,5 @@ void GameState::Draw()
         DrawRect(left + 1, top, right - left, bottom - top, Color(1, 0, 0, 1));
     }
 
-    if (mStatus == StatusFailed)
-    {
-        mMessageText.SetScale(0.07f);
-        mMessageText.SetText("You Failed with %d:%02d seconds left, try again!", t / 60, t % 60);
-        mMessageText.DrawCentered(s / 2);
-    }
-    else if (mStatus == StatusWon)
-    {
-        mMessageText.SetScale(0.07f);
-        mMessageText.SetText("You won, nicely done!");
-        mMessageText.DrawCentered(s / 2);
-    }
+    DrawEndMessage(t);
 }

@@ -13,6 +13,10 @@
 
 namespace
 {
+// World units beyond which a position is absurd: 2^24, half a million tiles, a thousand times
+// the largest level, and the largest range in which a float still holds every whole unit.
+const float kFarWorld = 16777216.0f;
+
 // The lists of the kind index (all of T*, not owned); Classify fills any that are given.
 struct Kinds
 {
@@ -132,9 +136,10 @@ ObjectList<Door> GameState::Doors()
 bool GameState::Collides(GameObject* object, Vector position, bool push)
 {
     Vector q = position + object->mSize / 2;
-    // Truncation toward zero, so points just left of or above the map use column or row 0.
-    int tx = static_cast<int>(q.x / 32);
-    int ty = static_cast<int>(q.y / 32);
+    // Truncation toward zero, so points just left of or above the map use column or row 0. A
+    // NaN or absurd position gives a tile off the map rather than undefined behaviour.
+    int tx = playable_TileOf(q.x);
+    int ty = playable_TileOf(q.y);
 
     bool blocked = false;
     float radius = object->mSize.x / 2;
@@ -182,6 +187,10 @@ void GameState::MoveObject(GameObject* object, Vector from, Vector to)
 
     Vector d = to - from;
     float remaining = d.GetLength();
+    // A move longer than any map (or to a NaN point) is no move: in one-unit steps it would
+    // never end, because the float distance stops shrinking.
+    if (!(remaining < kFarWorld))
+        return;
     Vector dir = d.GetNormalized();
     Vector p = from;
     while (remaining > 0)
@@ -209,6 +218,11 @@ void GameState::MoveObject(GameObject* object, Vector from, Vector to)
 
 bool GameState::CanSee(Vector from, Vector to)
 {
+    // Points that are NaN or far beyond any map are seen by nobody: their tiles do not fit an
+    // int, and a walk to them would take billions of steps.
+    auto sane = [](Vector p) { return std::fabs(p.x) < kFarWorld && std::fabs(p.y) < kFarWorld; };
+    if (!sane(from) || !sane(to))
+        return false;
     float dx = to.x - from.x;
     float dy = to.y - from.y;
     float length = sqrtf(dx * dx + dy * dy);

@@ -48,7 +48,7 @@ void Playable::InteractWith(GameObject* target)
         ClearActions();
         Vector d = target->GetCenter() - GetCenter();
         Vector n = d.GetNormalizedOrZero();
-        int a = std::max(0, static_cast<int>(d.GetLength() - 10));
+        int a = std::max(0, playable_ToInt(d.GetLength() - 10));
         MoveTo(mPosition + n * static_cast<float>(a));
         if (mActions.empty())
             Platform::LogInfo("Failed to approach other guy");

@@ -1,5 +1,5 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
-// colours, and the start, mute and quit actions.
+// colours, the start, mute and quit actions, and the line of controls at the bottom.
 #include "game/introstate.h"
 
 #include "app/system.h"
@@ -23,7 +23,8 @@ bool InBox(Vector point, Vector center, Vector size)
 } // namespace
 
 IntroState::IntroState(System* system)
-    : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile)
+    : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile),
+      mControlsText(kFontFile)
 {
     mTitleText.SetText("Vaultkeep");
     mTitleText.SetScale(0.13f);
@@ -31,6 +32,9 @@ IntroState::IntroState(System* system)
     mStartText.SetScale(0.08f);
     mMuteText.SetText("Mute Music");
     mMuteText.SetScale(0.07f);
+    mControlsText.SetText("Drag to select - Click to order - Space to pause - Esc to go back");
+    mControlsText.SetScale(0.045f);
+    mControlsText.SetColor(0.7f, 0.7f, 0.7f, 1);
 }
 
 void IntroState::Update(float) {}
@@ -54,6 +58,9 @@ void IntroState::Draw()
     mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
     mStartText.DrawCentered(GetStartPos());
     mMuteText.DrawCentered(GetMutePos());
+    // Along the bottom edge, a text height above it.
+    Vector controls = mControlsText.GetSize();
+    mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
 }
 
 void IntroState::PointerDown(Pointer* pointer)

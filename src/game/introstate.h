@@ -1,4 +1,5 @@
-// The title screen: the game's name, "Start" and "Mute Music"; Escape quits.
+// The title screen: the game's name, "Start" and "Mute Music", and a line of controls along
+// the bottom edge; Escape quits.
 #pragma once
 
 #include "core/mathtypes.h"
@@ -32,4 +33,5 @@ public:
     DfCompiledText mTitleText;
     DfCompiledText mStartText;
     DfCompiledText mMuteText;
+    DfCompiledText mControlsText; // one line of the level screen's controls; not a control
 };

@@ -85,7 +85,7 @@ void Intruder::Tick()
         ClearActions();
         Vector d = unit->GetCenter() - GetCenter();
         Vector n = d.GetNormalizedOrZero();
-        int a = std::max(0, static_cast<int>(d.GetLength() - kApproachDistance));
+        int a = std::max(0, playable_ToInt(d.GetLength() - kApproachDistance));
         MoveTo(mPosition + n * static_cast<float>(a));
         if (mActions.empty())
             Platform::LogInfo("Failed to approach other guy");

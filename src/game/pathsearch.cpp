@@ -13,7 +13,10 @@
 
 int IVec::Dist(IVec other) const
 {
-    return std::abs(other.x - x) + std::abs(other.y - y);
+    // In 64 bits and saturated: tiles far outside the map must not overflow.
+    int64_t d = std::llabs(static_cast<int64_t>(other.x) - x) +
+                std::llabs(static_cast<int64_t>(other.y) - y);
+    return d > INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 
 namespace
@@ -153,6 +156,26 @@ private:
     size_t mCapacity;               // leaves of the tree, a power of two
     std::vector<uint64_t> mTree;    // node 1 is the root, node i has children 2i and 2i + 1
 };
+// True when an entry door stands exactly on tile (x, y). An entry door fills its tile for
+// movement whatever its state, so a plan through it would press against it forever.
+bool EntryDoorOn(int x, int y, const std::vector<Door*>& doors)
+{
+    Vector corner(32.0f * x, 32.0f * y);
+    for (Door* door : doors)
+    {
+        if (door->mPosition == corner && dynamic_cast<EntryDoor*>(door) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// f = cost + estimate, saturated below INT_MAX so that a goal far off the map still leaves the
+// search exhausting the reachable tiles instead of overflowing.
+int TotalOf(const AStarNode* node, IVec goal)
+{
+    int64_t f = static_cast<int64_t>(node->cost) + goal.Dist(node->pos);
+    return f >= INT_MAX ? INT_MAX - 1 : static_cast<int>(f);
+}
 } // namespace
 
 std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
@@ -175,7 +198,7 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
 
     AStarNode* first = &nodes[static_cast<size_t>(start.y) * w + start.x];
     first->open = true;
-    open.Push(first, first->cost + goal.Dist(first->pos));
+    open.Push(first, TotalOf(first, goal));
 
     while (!open.empty())
     {
@@ -188,6 +211,14 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
         c->open = false;
         c->closed = true;
         open.RemoveAt(slot);
+
+        // An entry-door tile is a dead end: reached and listed like floor, so that the order
+        // of the open list (and with it every route that does not pass the door) stays as it
+        // was, but never a step on the way anywhere. It may still be the goal, and a unit
+        // standing on one may still leave it.
+        if (c != first && PixelAt(image, c->pos.x, c->pos.y) == PixelBlue &&
+            EntryDoorOn(c->pos.x, c->pos.y, doors))
+            continue;
 
         for (int dy = -1; dy <= 1; dy++)
         {
@@ -230,7 +261,7 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
                     {
                         v->cost = k;
                         v->parent = c;
-                        open.Lower(v, v->cost + goal.Dist(v->pos));
+                        open.Lower(v, TotalOf(v, goal));
                     }
                 }
                 else if (!v->closed)
@@ -238,7 +269,7 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
                     v->open = true;
                     v->cost = k;
                     v->parent = c;
-                    open.Push(v, v->cost + goal.Dist(v->pos));
+                    open.Push(v, TotalOf(v, goal));
                 }
             }
         }

@@ -42,16 +42,28 @@ double playable_Random(double k)
     return rand() / 2147483648.0 * k;
 }
 
+namespace
+{
+const float kFarInt = 1073741824.0f; // 2^30
+} // namespace
+
 int playable_TileOf(float world)
 {
     float t = world / 32;
     if (std::isnan(t))
         return -1;
-    if (t >= 2147483647.0f)
-        return INT_MAX;
-    if (t <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(t);
+    return playable_ToInt(t);
+}
+
+int playable_ToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= kFarInt)
+        return static_cast<int>(kFarInt);
+    if (value <= -kFarInt)
+        return -static_cast<int>(kFarInt);
+    return static_cast<int>(value);
 }
 
 Playable::Playable(GameState* state, Vector position, int type)

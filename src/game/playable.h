@@ -16,9 +16,13 @@ extern const float kUnitTickSeconds;
 // A random value in [0, k) from the C library generator, which the program never seeds, so
 // every run draws the same sequence. Used by units and intruders for their timers.
 double playable_Random(double k);
-// The tile column or row of a world coordinate, truncated toward zero; values beyond the int
-// range (or NaN) give a tile outside any map instead of undefined behaviour.
+// The tile column or row of a world coordinate, truncated toward zero; NaN gives -1 and values
+// beyond 2^30 tiles give +-2^30: a tile outside any map, far enough from every other tile
+// that distances and path costs between them still fit an int.
 int playable_TileOf(float world);
+// A float truncated toward zero, clamped to +-2^30; NaN gives 0. For distances in world units
+// that a unit at an absurd position may produce.
+int playable_ToInt(float value);
 
 class Playable : public GameObject
 {

@@ -50,19 +50,43 @@ GShader::~GShader()
     free(mPath);
 }
 
-bool GShader::Compile()
+namespace
 {
+// The first line of a GL log, without its line end.
+std::string FirstLine(const char* log)
+{
+    std::string text(log);
+    size_t end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// Whether the shipped data holds the shader's source (a mod's own programs have none).
+bool HasShippedSource(const GShader* shader)
+{
+    FILE* file = Platform::OpenShippedResource(shader->mPath);
+    if (file == nullptr)
+        return false;
+    fclose(file);
+    return true;
+}
+} // namespace
+
+bool GShader::Compile(bool shipped)
+{
+    mError.clear();
     GLuint shader = glCreateShader(mType);
     if (shader == 0)
     {
         Platform::LogError("Could not create shader");
         return false;
     }
-    char* source = Resources::I->GetText(mPath);
+    char* source = shipped ? Resources::I->GetShippedText(mPath) : Resources::I->GetText(mPath);
     if (source == nullptr)
     {
+        mError = "no source";
         Platform::LogError("Could not get source for shader: %s\n", mPath);
-        Platform::LogPlacesTried(mPath, Platform::DataFolders(false));
+        Platform::LogPlacesTried(mPath, shipped ? Platform::ShippedDataFolders()
+                                                : Platform::DataFolders(false));
         glDeleteShader(shader);
         return false;
     }
@@ -78,7 +102,10 @@ bool GShader::Compile()
         char* log = static_cast<char*>(malloc(static_cast<size_t>(logLength)));
         glGetShaderInfoLog(shader, logLength, nullptr, log);
         if (!compiled)
+        {
             Platform::LogError("Shader Compile Errors in %s:\n%s", mPath, log);
+            mError = FirstLine(log);
+        }
         else if (log[0] != '\0')
             Platform::LogInfo("Shader Compile Warnings in %s:\n%s", mPath, log);
         free(log);
@@ -86,6 +113,8 @@ bool GShader::Compile()
     free(source);
     if (!compiled)
     {
+        if (mError.empty())
+            mError = "it does not compile";
         glDeleteShader(shader);
         return false;
     }
@@ -138,8 +167,11 @@ bool GProgram::LinkShaders()
         char* log = static_cast<char*>(malloc(static_cast<size_t>(logLength)));
         glGetProgramInfoLog(program, logLength, nullptr, log);
         if (!linked)
+        {
             Platform::LogError("Shader Program Link Error (%s,%s):\n%s\n", mVertexShader->mPath,
                                mFragmentShader->mPath, log);
+            mLinkError = FirstLine(log);
+        }
         else if (log[0] != '\0' && strcmp(log, "Link was successful.\n") != 0)
             Platform::LogInfo("Shader Program Link Warning (%s,%s):\n%s\n", mVertexShader->mPath,
                               mFragmentShader->mPath, log);
@@ -147,6 +179,8 @@ bool GProgram::LinkShaders()
     }
     if (!linked)
     {
+        if (mLinkError.empty())
+            mLinkError = "they do not link";
         glDeleteProgram(program);
         return false;
     }
@@ -154,13 +188,45 @@ bool GProgram::LinkShaders()
     return true;
 }
 
+bool GProgram::BuildShaders(bool shipped)
+{
+    mLinkError.clear();
+    mVertexShader->mError.clear();
+    mFragmentShader->mError.clear();
+    return mVertexShader->Compile(shipped) && mFragmentShader->Compile(shipped) && LinkShaders();
+}
+
 bool GProgram::Build()
 {
-    if (!mVertexShader->Compile())
+    if (BuildShaders(false))
+    {
+        mBuilt = true;
+        return true;
+    }
+    // A rebuild that fails keeps the program that worked (the reload key while editing a
+    // shader). A program that never worked would end the process at its first use, so a
+    // broken shader of the per-user folder gives way to the shipped one.
+    if (mBuilt)
         return false;
-    if (!mFragmentShader->Compile())
+    GShader* blamed = nullptr;
+    std::string reason;
+    for (GShader* shader : {mVertexShader, mFragmentShader})
+    {
+        if (blamed == nullptr && Platform::IsUserResource(shader->mPath) &&
+            (!shader->mError.empty() || !mLinkError.empty()))
+        {
+            blamed = shader;
+            reason = shader->mError.empty() ? mLinkError : shader->mError;
+        }
+    }
+    if (blamed == nullptr || !HasShippedSource(mVertexShader) || !HasShippedSource(mFragmentShader))
         return false;
-    if (!LinkShaders())
+    Platform::LogError("Shader %s from the per-user folder does not build (%s); using the "
+                       "shipped shaders",
+                       blamed->mPath, reason.c_str());
+    mVertexShader->Delete();
+    mFragmentShader->Delete();
+    if (!BuildShaders(true))
         return false;
     mBuilt = true;
     return true;

@@ -2,6 +2,8 @@
 // standard programs every drawing goes through.
 #pragma once
 
+#include <string>
+
 #include "core/mathtypes.h"
 
 // One compiled GL shader, rebuilt from its resource file on demand.
@@ -12,14 +14,16 @@ public:
     GShader(unsigned int type, const char* path);
     // Deletes the GL shader object (if any) and frees the path.
     ~GShader();
-    // Reads the source through the resource lookup and compiles it; logs errors and warnings.
-    bool Compile();
+    // Reads the source through the resource lookup (the shipped data only when shipped is
+    // true) and compiles it; logs errors and warnings, and keeps the log's first line.
+    bool Compile(bool shipped = false);
     // Deletes the GL shader object if it still exists and forgets its name.
     void Delete();
 
     unsigned int mShader; // 0 until a compile succeeds
     unsigned int mType;   // GL_VERTEX_SHADER or GL_FRAGMENT_SHADER
     char* mPath;          // owned
+    std::string mError;   // first line of the last failure's log, empty after a success
 };
 
 // A linked vertex and fragment shader pair; base of every program.
@@ -39,7 +43,8 @@ public:
     // Deletes the GL objects, keeping this object able to Build() again.
     virtual void Delete();
 
-    // Links the two compiled shaders into a new program object; logs errors and warnings.
+    // Links the two compiled shaders into a new program object; logs errors and warnings, and
+    // keeps the log's first line in mLinkError.
     bool LinkShaders();
     // GL location or -1 (logged with both shader paths); the program must have been built.
     int GetAttribLocation(const char* name);
@@ -49,6 +54,11 @@ public:
     GShader* mVertexShader;   // owned
     GShader* mFragmentShader; // owned
     unsigned int mProgram;    // 0 until a link succeeds
+    std::string mLinkError;   // first line of the last failed link's log
+
+private:
+    // Compiles both shaders and links them, from the usual lookup or the shipped data only.
+    bool BuildShaders(bool shipped);
 };
 
 // Enable / disable a vertex attribute array; a location of -1 (an attribute the shader lacks)

@@ -64,13 +64,15 @@ Resources::~Resources()
 
 // ---- Images and textures
 
-ImageData* Resources::LoadImage(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+// places: the folders the file was looked for in, for the message when none held it.
+ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places)
+{
     if (file == nullptr)
     {
         Platform::LogError("Failed to load image: %s, using placeholder", name);
-        Platform::LogPlacesTried(name, Platform::DataFolders(false));
+        Platform::LogPlacesTried(name, places);
         return imageloader_create_placeholder();
     }
     ImageData* image = imageloader_load_png(file);
@@ -82,6 +84,17 @@ ImageData* Resources::LoadImage(const char* name)
         image = imageloader_create_placeholder();
     }
     return image;
+}
+} // namespace
+
+ImageData* Resources::LoadImage(const char* name)
+{
+    return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false));
+}
+
+ImageData* Resources::LoadShippedImage(const char* name)
+{
+    return DecodeImage(Platform::OpenShippedResource(name), name, Platform::ShippedDataFolders());
 }
 
 TexRef Resources::LoadTexture(const char* name)
@@ -268,9 +281,10 @@ TextureCacheLock::~TextureCacheLock()
 
 // ---- Text files
 
-char* Resources::GetText(const char* name)
+namespace
 {
-    FILE* file = Platform::OpenResource(name);
+char* ReadText(FILE* file)
+{
     if (file == nullptr)
         return nullptr;
     // A folder opens like a file, and its size is whatever the file system says (ext4 gives
@@ -303,6 +317,17 @@ char* Resources::GetText(const char* name)
     text[got] = '\0';
     fclose(file);
     return text;
+}
+} // namespace
+
+char* Resources::GetText(const char* name)
+{
+    return ReadText(Platform::OpenResource(name));
+}
+
+char* Resources::GetShippedText(const char* name)
+{
+    return ReadText(Platform::OpenShippedResource(name));
 }
 
 // ---- Vertex buffers

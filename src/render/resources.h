@@ -78,6 +78,9 @@ public:
 
     // Decoded image or the placeholder (logged), never null; the caller destroys it.
     ImageData* LoadImage(const char* name);
+    // As LoadImage, from the shipped data only (Platform::OpenShippedResource): what a loader
+    // uses in place of a per-user file it cannot use.
+    ImageData* LoadShippedImage(const char* name);
     // Cached texture with wrap GL_CLAMP_TO_EDGE and filter GL_LINEAR.
     TexRef LoadTexture(const char* name);
     // Cached texture; the first load of a name fixes its wrap and filter.
@@ -94,6 +97,8 @@ public:
 
     // Whole file as a zero-terminated heap string, or null; the caller frees it.
     char* GetText(const char* name);
+    // As GetText, from the shipped data only: the fallback for a broken per-user shader.
+    char* GetShippedText(const char* name);
 
     // Uploads float_count floats (> 0) into a new buffer, remembered for reloads; the data
     // are not copied and must outlive the buffer.

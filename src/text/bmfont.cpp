@@ -16,19 +16,96 @@
 #include "render/glstate.h"
 #include "render/gprogram.h"
 
-// The descriptor is read with scan formats, so a blank in a format matches any run of white
-// space (CRLF line ends included). Every failure closes the file first; the report names this
-// constructor, so it stays in one function.
+namespace
+{
+// The ways a descriptor can be broken, each with its designed report.
+enum FontError
+{
+    FontOk,
+    FontCannotOpen,
+    FontCommonHeader,
+    FontPageHeader,
+    FontMultiplePages,
+    FontCharsHeader,
+    FontCharHeader,
+};
+
+const char* FontErrorText(FontError error)
+{
+    switch (error)
+    {
+    case FontCannotOpen:
+        return "Failed to open bm font file";
+    case FontCommonHeader:
+        return "Invalid font file: common header";
+    case FontPageHeader:
+        return "Invalid font file: page header";
+    case FontMultiplePages:
+        return "Invalid font file: multiple pages";
+    case FontCharsHeader:
+        return "Invalid font file: chars header";
+    case FontCharHeader:
+        return "Invalid font file: char header";
+    default:
+        return "";
+    }
+}
+} // namespace
+
+// A broken descriptor of the per-user folder is a broken mod: it is named and the shipped font
+// is read instead. Only a broken shipped font ends the process, with the report of the part
+// that broke, after a line naming the file. The reports name this constructor, so they stay
+// in it.
 BmFont::BmFont(const char* fileName)
     : lineHeight(0), base(0), scaleW(0), scaleH(0), pages(0), packed(0), alphaChnl(0), redChnl(0),
       greenChnl(0), blueChnl(0), mTextureScale(1), mChars()
 {
     FILE* file = Platform::OpenResource(fileName);
-    if (file == nullptr)
+    FontError error = file == nullptr ? FontCannotOpen : static_cast<FontError>(Parse(file));
+    if (error != FontOk && file != nullptr && Platform::IsUserResource(fileName))
     {
-        Platform::LogPlacesTried(fileName, Platform::DataFolders(false));
-        VK_FAIL("Failed to open bm font file");
+        FILE* shipped = Platform::OpenShippedResource(fileName);
+        if (shipped != nullptr)
+        {
+            Platform::LogError("Cannot use font %s from the per-user folder (%s); using the "
+                               "shipped font",
+                               fileName, FontErrorText(error));
+            error = static_cast<FontError>(Parse(shipped));
+        }
     }
+    if (error == FontOk)
+        return;
+    Platform::LogError("Font file %s: %s", fileName, FontErrorText(error));
+    if (error == FontCannotOpen)
+        Platform::LogPlacesTried(fileName, Platform::DataFolders(false));
+    switch (error)
+    {
+    case FontCannotOpen:
+        VK_FAIL("Failed to open bm font file");
+    case FontCommonHeader:
+        VK_FAIL("Invalid font file: common header");
+    case FontPageHeader:
+        VK_FAIL("Invalid font file: page header");
+    case FontMultiplePages:
+        VK_FAIL("Invalid font file: multiple pages");
+    case FontCharsHeader:
+        VK_FAIL("Invalid font file: chars header");
+    default:
+        VK_FAIL("Invalid font file: char header");
+    }
+}
+
+// The descriptor is read with scan formats, so a blank in a format matches any run of white
+// space (CRLF line ends included). Closes the file in every case; starts from an empty font,
+// so that a second parse after a broken file leaves nothing of the first.
+int BmFont::Parse(FILE* file)
+{
+    lineHeight = base = scaleW = scaleH = pages = packed = 0;
+    alphaChnl = redChnl = greenChnl = blueChnl = 0;
+    mTextureScale = 1;
+    mTexture = TexRef();
+    for (BmChar& ch : mChars)
+        ch = BmChar();
 
     // The info line is not used.
     char line[256];
@@ -44,7 +121,7 @@ BmFont::BmFont(const char* fileName)
     if (read != 10 || scaleW <= 0 || scaleH <= 0)
     {
         fclose(file);
-        VK_FAIL("Invalid font file: common header");
+        return FontCommonHeader;
     }
 
     for (int i = 0; i < pages; i++)
@@ -58,7 +135,7 @@ BmFont::BmFont(const char* fileName)
         if (read < 2 || strlen(name) != static_cast<size_t>(nameEnd - nameStart))
         {
             fclose(file);
-            VK_FAIL("Invalid font file: page header");
+            return FontPageHeader;
         }
         // A token that filled the buffer with more of it still unread is a longer name: refuse
         // it rather than load a truncated name and misread the rest of the line.
@@ -66,14 +143,14 @@ BmFont::BmFont(const char* fileName)
         if (next != EOF && !isspace(next))
         {
             fclose(file);
-            VK_FAIL("Invalid font file: page header");
+            return FontPageHeader;
         }
         if (fscanf(file, " ") < 0)
             clearerr(file);
         if (id != 0)
         {
             fclose(file);
-            VK_FAIL("Invalid font file: multiple pages");
+            return FontMultiplePages;
         }
         name[strlen(name) - 1] = 0; // the closing quote
         mTexture = Resources::I->LoadTexture(name);
@@ -84,7 +161,7 @@ BmFont::BmFont(const char* fileName)
     if (fscanf(file, "chars count=%d\n", &count) != 1)
     {
         fclose(file);
-        VK_FAIL("Invalid font file: chars header");
+        return FontCharsHeader;
     }
 
     for (int i = 0; i < count; i++)
@@ -99,7 +176,7 @@ BmFont::BmFont(const char* fileName)
         if (read < 10)
         {
             fclose(file);
-            VK_FAIL("Invalid font file: char header");
+            return FontCharHeader;
         }
         // The table covers single-byte codes only; other ids can never be looked up.
         if (id >= 0 && id < 256)
@@ -108,6 +185,7 @@ BmFont::BmFont(const char* fileName)
 
     // Kerning pairs and anything else after the characters are not supported.
     fclose(file);
+    return FontOk;
 }
 
 BmFont::~BmFont() {}

@@ -23,8 +23,9 @@ struct BmChar
 class BmFont
 {
 public:
-    // Parses the descriptor and loads its page; any format error ends the process through
-    // Platform::ReportFailure. A font with no page line has no texture and draws nothing.
+    // Parses the descriptor and loads its page. A broken descriptor of the per-user folder is
+    // named and the shipped one read instead; a broken shipped descriptor ends the process
+    // through Platform::ReportFailure. A font with no page line has no texture and draws nothing.
     explicit BmFont(const char* fileName);
     // Drops the page texture handle.
     ~BmFont();
@@ -41,6 +42,11 @@ public:
     float mTextureScale; // real page width / scaleW; 1 until a page is loaded
     TexRef mTexture;     // the page; empty for a font without pages
     BmChar mChars[256];  // by character code; entries the file does not list are all zeros
+
+private:
+    // Reads the descriptor from the file (closed here) into this font, from an empty one;
+    // 0 when it is good, else the kind of error.
+    int Parse(FILE* file);
 };
 
 // One line of text laid out in a BmFont and kept in a static vertex buffer, so that drawing is

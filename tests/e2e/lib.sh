@@ -147,6 +147,20 @@ level_units() {
   convert "$1" txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): ([0-9]*,131,5,255).*/\1 \2/p'
 }
 
+# Sets minx, miny, maxx and maxy to the window-pixel box of the top-left corners of the units
+# given as level_units prints them.
+units_box() {
+  local tx ty wx wy
+  minx=10000 miny=10000 maxx=0 maxy=0
+  while read -r tx ty; do
+    wx=$((32 * tx + 32)) wy=$((32 * ty + 64))
+    [ $wx -lt $minx ] && minx=$wx
+    [ $wy -lt $miny ] && miny=$wy
+    [ $wx -gt $maxx ] && maxx=$wx
+    [ $wy -gt $maxy ] && maxy=$wy
+  done <<<"$1"
+}
+
 # Mouse helpers in window pixels.
 mouse_to() {
   xdotool mousemove --window "$GAME_WINDOW" "$1" "$2"

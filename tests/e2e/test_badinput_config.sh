@@ -172,9 +172,11 @@ if [ -n "$permissions" ]; then
   check_writes "$E2E_TMP/othershome/.config"
 fi
 
-# 6. A folder full of broken copies of every data file (each a line of text), made worse step
-# by step. Fonts, shaders and level images end the process with their designed report; the
-# rest fall back (placeholder images, silent sounds, default volumes) and the game plays.
+# 6. A folder full of broken copies of every data file (each a line of text). Every one that has
+# a shipped original gives way to it with a line naming the file (the font, the shaders, the
+# levels, the sounds); images fall back to the placeholder, options to the defaults; the game
+# plays. Then the shipped data itself is broken: its font, shaders and level end the process
+# with their designed report.
 broken="$E2E_TMP/broken"
 make_broken() {
   rm -rf "$broken"
@@ -186,51 +188,58 @@ make_broken() {
   echo "broken options" >"$broken/options"
   rm -f "$broken/music/music.mp3" # music is only read from assets/
 }
-# Removes broken copies, so that the shipped files are found instead.
-use_shipped() {
-  local file
-  for file in "$@"; do rm -f "$broken/$file"; done
-}
 
 make_broken
 sums_before=$(sums "$broken")
 start_traced -c "$broken"
-expect_end "everything broken" 134 \
-  "Assertion 'Invalid font file: common header' failed at src/bmfont:[0-9]+ in BmFont"
-grep -q "Could not decode image: tiles.png, using placeholder" "$GAME_ERR" ||
-  fail "everything broken: the broken atlas is not named"
+play_and_quit "everything broken"
+expect_line() { grep -qF -- "$1" "$GAME_ERR" || fail "everything broken: no line \"$1\""; }
+expect_line "Cannot use font stardos_stencil_bold_314.fnt from the per-user folder (Invalid font file: common header); using the shipped font"
+for program in color fullcolor texture colortexture map distancefield button; do
+  expect_line "Shader shaders/$program.vert from the per-user folder does not build ("
+done
+expect_line "Cannot use level1.png from the per-user folder: it is no 8-bit RGBA picture; using the shipped level"
+expect_line "Cannot use sound door.wav from the per-user folder; using the shipped sound"
+expect_line "Cannot use sound shoot2.wav from the per-user folder; using the shipped sound"
+expect_line "Could not decode image: tiles.png, using placeholder"
+expect_line "Could not decode image: background.png, using placeholder"
 [ "$(sums "$broken")" = "$sums_before" ] || fail "everything broken: a file in the folder changed"
 check_writes "$broken"
 
-# Every program unbuilt: the first frame's drawing raises a GL error (uniforms with no program
-# in use), which ends the process after the compile errors that name each file.
-use_shipped stardos_stencil_bold_314.fnt
-start_traced -c "$broken"
-expect_end "broken shaders" 1 "^OpenGL error: GL_INVALID_OPERATION$"
-for program in color fullcolor texture colortexture map distancefield button; do
-  grep -q "Shader Compile Errors in shaders/$program.vert" "$GAME_ERR" ||
-    fail "broken shaders: shaders/$program.vert is not named"
-done
-check_writes "$broken"
+# The same broken copies as the shipped data (a sandbox whose assets/ holds them, and no
+# per-user files): nothing to fall back on.
+shipped_sandbox="$E2E_TMP/shipped-broken"
+run_shipped_broken() {
+  rm -rf "$shipped_sandbox"
+  mkdir -p "$shipped_sandbox/assets"
+  cp -r "$PWD/assets/." "$shipped_sandbox/assets/"
+  local file
+  for file in "$@"; do echo "broken copy of $file" >"$shipped_sandbox/assets/$file"; done
+  (cd "$shipped_sandbox" && LD_PRELOAD="$GAME_PRELOAD" exec "$VK_BINARY" -c "$E2E_TMP/empty") \
+    >"$GAME_OUT" 2>"$GAME_ERR" &
+  GAME_PID=$!
+}
+mkdir -p "$E2E_TMP/empty"
+run_shipped_broken stardos_stencil_bold_314.fnt
+expect_end "broken shipped font" 134 \
+  "Assertion 'Invalid font file: common header' failed at src/bmfont:[0-9]+ in BmFont"
+grep -qx "Font file stardos_stencil_bold_314.fnt: Invalid font file: common header" "$GAME_ERR" ||
+  fail "broken shipped font: the font file is not named"
 
-rm -rf "$broken/shaders"
-start_traced -c "$broken"
+run_shipped_broken shaders/color.vert shaders/color.frag shaders/fullcolor.vert \
+  shaders/fullcolor.frag shaders/texture.vert shaders/texture.frag shaders/colortexture.vert \
+  shaders/colortexture.frag shaders/map.vert shaders/map.frag shaders/distancefield.vert \
+  shaders/distancefield.frag shaders/button.vert shaders/button.frag
+expect_end "broken shipped shaders" 1 "^OpenGL error: GL_INVALID_OPERATION$"
+grep -q "Shader Compile Errors in shaders/color.vert" "$GAME_ERR" ||
+  fail "broken shipped shaders: shaders/color.vert is not named"
+
+run_shipped_broken level1.png
 wait_window
 sleep 1
 key Return
-expect_end "broken level" 134 \
+expect_end "broken shipped level" 134 \
   "Assertion 'mImage->internalFormat == GL_RGBA' failed at src/game/gamestate:[0-9]+ in LoadLevel"
 grep -q "Could not decode image: level1.png, using placeholder" "$GAME_ERR" ||
-  fail "broken level: the level file is not named"
-check_writes "$broken"
-
-use_shipped level1.png level2.png
-sums_before=$(sums "$broken")
-start_traced -c "$broken"
-play_and_quit "broken images, sounds and options"
-grep -q "Could not decode image: background.png, using placeholder" "$GAME_ERR" ||
-  fail "broken images: the background is not named"
-grep -q "Mix_LoadWAV: " "$GAME_ERR" || fail "broken sounds: no decoder message"
-[ "$(sums "$broken")" = "$sums_before" ] || fail "broken images: a file in the folder changed"
-check_writes "$broken"
+  fail "broken shipped level: the level file is not named"
 echo "ok"

@@ -27,14 +27,7 @@ poll 5 "the map" region_lacks 32 64 300 200 'r < 0.02 && g < 0.02 && b < 0.02' 0
 # A drag box over the squad selects it: green rings appear beside each unit.
 units=$(level_units assets/level1.png)
 [ -n "$units" ] || fail "level1.png has no units"
-minx=10000 miny=10000 maxx=0 maxy=0
-while read -r tx ty; do
-  wx=$((32 * tx + 32)) wy=$((32 * ty + 64))
-  [ $wx -lt $minx ] && minx=$wx
-  [ $wy -lt $miny ] && miny=$wy
-  [ $wx -gt $maxx ] && maxx=$wx
-  [ $wy -gt $maxy ] && maxy=$wy
-done <<<"$units"
+units_box "$units"
 GREEN_RING='g > 0.6 && r < 0.5 && b < 0.6'
 read -r fx fy <<<"$(head -n 1 <<<"$units")"
 ring_x=$((32 * fx + 32 - 9)) ring_y=$((32 * fy + 64 + 6))
@@ -59,5 +52,5 @@ wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status after the second Escape is $GAME_STATUS"
 
 # The level picture reached standard output (read after exit: it is not flushed per line).
-grep -q "o o" "$GAME_OUT" || fail "no level picture on standard output"
+grep -q "^#.*o.*#$" "$GAME_OUT" || fail "no level picture on standard output"
 echo "ok"

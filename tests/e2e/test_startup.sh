@@ -14,7 +14,7 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after F5"
 "$VK_XCLOSE" "$GAME_WINDOW"
 wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status after a close request is $GAME_STATUS"
-# Standard output is not flushed per line, so the log is read once the program has ended.
+# The log is read once the program has ended (test_output reads it while it runs).
 grep -qx "Directory '$HOME/.config' does not exist, creating it now." "$GAME_OUT" ||
   fail "no log line for creating .config"
 grep -qx "Directory '$HOME/.config/quillmoss' does not exist, creating it now." "$GAME_OUT" ||

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/system.h"
 #include "game/doors.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
@@ -18,6 +19,20 @@
 #include "glfixture.h"
 #include "levelfixture.h"
 #include "tempdir.h"
+
+// A screen that does nothing: the switch target of tests that leave the level for the title.
+class TitleStandIn : public State
+{
+public:
+    using State::State;
+    void Update(float) override {}
+    void Draw() override {}
+    void EnterState() override {}
+    void LeaveState() override {}
+    void PointerDown(Pointer*) override {}
+    void PointerUp(Pointer*) override {}
+    void PointerMoved(Pointer*) override {}
+};
 
 // Level state tests need the GL context (the state loads textures and texts when built).
 class LevelStateTest : public GlTest
@@ -101,4 +116,25 @@ protected:
     vktest::TempDir mDir;
     std::unique_ptr<vktest::ConfigFolderScope> mFolder; // the per-user folder is mDir meanwhile
     std::unique_ptr<GameState> mGame;
+};
+
+// A level state that is the System's current screen, with a title stand-in to switch to.
+class CurrentLevelTest : public LevelStateTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelStateTest::SetUp();
+        mTitle = std::make_unique<TitleStandIn>(mSystem);
+        mSystem->mIntroState = mTitle.get();
+        mSystem->mCurrentState = mGame.get();
+    }
+    void TearDown() override
+    {
+        mSystem->mIntroState = nullptr;
+        mSystem->mCurrentState = nullptr;
+        mSystem->mNextState = nullptr;
+        LevelStateTest::TearDown();
+    }
+    std::unique_ptr<TitleStandIn> mTitle;
 };

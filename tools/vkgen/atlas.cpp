@@ -342,11 +342,12 @@ void PaintUnit(Image& img, int type)
         head = Rgb8(244, 240, 224);
         headLight = Rgb8(255, 255, 255);
         break;
-    default: // intruder: dark red with a black mask and a red visor
-        body = Rgb8(168, 30, 30);
-        bodyLight = Rgb8(220, 70, 60);
-        head = Rgb8(26, 24, 26);
-        headLight = Rgb8(70, 66, 70);
+    default: // intruder: signal red from the shoulders to the hood, with an amber visor,
+             // so that the whole figure reads red on the grey floor without its marker ring
+        body = Rgb8(228, 44, 34);
+        bodyLight = Rgb8(255, 128, 96);
+        head = Rgb8(196, 38, 32);
+        headLight = Rgb8(255, 120, 96);
         break;
     }
     // Soft shadow.
@@ -375,7 +376,7 @@ void PaintUnit(Image& img, int type)
     img.FillCircle(ox + 11.0f, oy + 11.5f, 3.7f, head);
     img.FillCircle(ox + 10.0f, oy + 10.4f, 1.5f, headLight);
     if (type == 2)
-        img.FillCapsule(ox + 9.2f, oy + 8.9f, ox + 12.8f, oy + 8.9f, 0.8f, Rgb8(255, 60, 40));
+        img.FillCapsule(ox + 8.6f, oy + 8.9f, ox + 13.4f, oy + 8.9f, 1.0f, Rgb8(255, 200, 60));
     if (type == 1)
         img.FillCapsule(ox + 7.6f, oy + 9.4f, ox + 14.4f, oy + 9.4f, 0.6f, Rgb8(250, 170, 20));
 }

@@ -72,7 +72,8 @@ bool GenerateAll(const std::string& out)
     ok &= Report(sound::WriteWav(out + "/shoot2.wav", sound::Shot(), 1), out + "/shoot2.wav");
     ok &= Report(sound::WriteWav(out + "/door.wav", sound::Door(), 1), out + "/door.wav");
     mkdir((out + "/music").c_str(), 0755);
-    ok &= music::Write(out + "/music/music.mp3");
+    ok &= music::Write(out + "/music/music.mp3", 1);
+    ok &= music::Write(out + "/music/music2.mp3", 2);
     ok &= icons::WriteAll(out + "/icons");
     return ok;
 }
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     }
     std::string out = argv[argc - 1];
     if (tune)
-        return Report(sound::WriteWav(out, music::Render(), 2), out) ? 0 : 1;
+        return Report(sound::WriteWav(out, music::Render(1), 2), out) ? 0 : 1;
     mkdir(out.c_str(), 0755);
     return (previews ? GeneratePreviews(out) : GenerateAll(out)) ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Synthesizes the level music: 32 bars in A minor at 120 beats a minute, eight-bar chord cycle
-// (Am Am F G Am Am Dm E), built up from a pad and hats to bass, drums and an arpeggio, then a
-// lead melody, a breakdown and a return, ending on a held A minor chord that decays to
-// silence. Notes are rendered one by one into stereo buses; the lead and pad feed a small
-// reverb and the arpeggio a ping-pong echo.
+// Synthesizes the two tunes of the music playlist: 32 bars each at 120 beats a minute on an
+// eight-bar chord cycle, one in A minor (Am Am F G Am Am Dm E), one in D minor (Dm Dm Bb C Dm
+// Dm Gm A), each built up from a pad and hats to bass, drums and an arpeggio, a lead melody, a
+// breakdown and a return, and ending on a turnaround at full level that leads back into a
+// first bar, so the playlist runs on without a silent gap. Notes are rendered one by one into
+// stereo buses; the lead and pad feed a small reverb and the arpeggio a ping-pong echo.
 #include "music.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ constexpr int kStep = 5512; // a sixteenth note, so a beat lasts 0.49995 s
 constexpr int kBars = 32;
 constexpr int kBarSamples = 16 * kStep;
 constexpr int kTail = kRate * 2;
-constexpr int kTotal = kBars * kBarSamples + kTail;
+constexpr int kLoop = kBars * kBarSamples; // the track's length
+constexpr int kTotal = kLoop + kTail;      // room for echo and reverb past the end
 
 double Hz(int midi)
 {
@@ -301,75 +303,120 @@ struct Chord
 };
 
 const Chord kAm = {45, {57, 60, 64}}, kF = {41, {57, 60, 65}}, kC = {48, {55, 60, 64}},
-            kG = {43, {55, 59, 62}}, kDm = {50, {57, 62, 65}}, kE = {40, {56, 59, 64}};
-
-const Chord& ChordOf(int bar)
-{
-    static const Chord* const cycle[8] = {&kAm, &kAm, &kF, &kG, &kAm, &kAm, &kDm, &kE};
-    if (bar == 30)
-        return kE;
-    if (bar == 31)
-        return kAm;
-    return *cycle[bar % 8];
-}
+            kG = {43, {55, 59, 62}}, kDm = {50, {57, 62, 65}}, kE = {40, {56, 59, 64}},
+            kBb = {46, {58, 62, 65}}, kGm = {43, {55, 58, 62}}, kA = {45, {57, 61, 64}};
 
 struct MelodyNote
 {
     int eighth, length, midi; // position and length in eighths within the bar
 };
 
-// The eight bars of the lead melody, one per chord of the cycle.
-const std::vector<MelodyNote> kMelody[8] = {
-    {{0, 2, 76}, {2, 1, 72}, {3, 1, 74}, {4, 3, 76}, {7, 1, 69}},
-    {{0, 2, 72}, {2, 1, 71}, {3, 1, 69}, {4, 4, 64}},
-    {{0, 2, 65}, {2, 2, 69}, {4, 3, 72}, {7, 1, 74}},
-    {{0, 2, 74}, {2, 2, 71}, {4, 2, 67}, {6, 2, 71}},
-    {{0, 1, 69}, {1, 1, 72}, {2, 2, 76}, {4, 3, 81}, {7, 1, 79}},
-    {{0, 3, 76}, {3, 1, 74}, {4, 2, 72}, {6, 2, 71}},
-    {{0, 2, 69}, {2, 2, 74}, {4, 2, 77}, {6, 1, 76}, {7, 1, 74}},
-    {{0, 2, 71}, {2, 2, 68}, {4, 4, 64}},
+// One tune: its chords, its melody and where each voice plays. Both tunes share the tempo, the
+// length and the instruments, so they sit side by side in the playlist.
+struct Tune
+{
+    const Chord* cycle[8];             // the eight-bar chord cycle
+    const Chord* ending[2];            // bars 30 and 31: a turnaround that leads back into bar 0
+    std::vector<MelodyNote> melody[8]; // one bar of lead melody per chord of the cycle
+    int bassFrom;                      // first bar of the bass
+    int drumsFrom;                     // first bar of the drums, which play on to the end
+    int arpFrom;                       // first bar of the arpeggio
+    int breakFrom, breakTo;            // the breakdown: long bass notes, sparse hats, no drums
+    int leadFrom, leadTo; // the melody's first statement; it returns after the breakdown
 };
+
+// A minor: pad and hats, then bass, then drums and the arpeggio, the melody, a breakdown and
+// the return of the melody.
+const Tune kFirst = {{&kAm, &kAm, &kF, &kG, &kAm, &kAm, &kDm, &kE},
+                     {&kDm, &kE},
+                     {
+                         {{0, 2, 76}, {2, 1, 72}, {3, 1, 74}, {4, 3, 76}, {7, 1, 69}},
+                         {{0, 2, 72}, {2, 1, 71}, {3, 1, 69}, {4, 4, 64}},
+                         {{0, 2, 65}, {2, 2, 69}, {4, 3, 72}, {7, 1, 74}},
+                         {{0, 2, 74}, {2, 2, 71}, {4, 2, 67}, {6, 2, 71}},
+                         {{0, 1, 69}, {1, 1, 72}, {2, 2, 76}, {4, 3, 81}, {7, 1, 79}},
+                         {{0, 3, 76}, {3, 1, 74}, {4, 2, 72}, {6, 2, 71}},
+                         {{0, 2, 69}, {2, 2, 74}, {4, 2, 77}, {6, 1, 76}, {7, 1, 74}},
+                         {{0, 2, 71}, {2, 2, 68}, {4, 4, 64}},
+                     },
+                     4,
+                     8,
+                     8,
+                     24,
+                     28,
+                     16,
+                     24};
+
+// D minor, darker and busier: the bass from the first bar, drums from the fourth, the melody
+// early, the breakdown late.
+const Tune kSecond = {{&kDm, &kDm, &kBb, &kC, &kDm, &kDm, &kGm, &kA},
+                      {&kGm, &kA},
+                      {
+                          {{0, 2, 74}, {2, 1, 77}, {3, 1, 76}, {4, 2, 74}, {6, 2, 69}},
+                          {{0, 3, 77}, {3, 1, 76}, {4, 2, 74}, {6, 2, 72}},
+                          {{0, 2, 70}, {2, 2, 74}, {4, 3, 77}, {7, 1, 74}},
+                          {{0, 2, 72}, {2, 2, 76}, {4, 4, 79}},
+                          {{0, 1, 81}, {1, 1, 79}, {2, 2, 77}, {4, 2, 74}, {6, 2, 77}},
+                          {{0, 3, 76}, {3, 1, 74}, {4, 4, 69}},
+                          {{0, 2, 70}, {2, 2, 74}, {4, 2, 79}, {6, 2, 77}},
+                          {{0, 2, 76}, {2, 2, 73}, {4, 4, 69}},
+                      },
+                      0,
+                      4,
+                      8,
+                      20,
+                      24,
+                      12,
+                      20};
+
+const Tune& TuneOf(int track)
+{
+    return track == 2 ? kSecond : kFirst;
+}
+
+const Chord& ChordOf(const Tune& tune, int bar)
+{
+    if (bar >= kBars - 2)
+        return *tune.ending[bar - (kBars - 2)];
+    return *tune.cycle[bar % 8];
+}
 
 long At(int bar, int sixteenth)
 {
     return static_cast<long>(bar) * kBarSamples + static_cast<long>(sixteenth) * kStep;
 }
 
-void Arrange(Buses& b)
+void Arrange(Buses& b, const Tune& tune)
 {
     const double step = static_cast<double>(kStep) / kRate;
     // Pad: one note per run of bars with the same chord.
     for (int bar = 0; bar < kBars;)
     {
-        const Chord& c = ChordOf(bar);
+        const Chord& c = ChordOf(tune, bar);
         int end = bar + 1;
-        while (end < kBars - 1 && &ChordOf(end) == &c)
+        while (end < kBars && &ChordOf(tune, end) == &c)
             ++end;
         double length = (end - bar) * 16 * step - 0.1;
-        if (bar == kBars - 1)
-            length = 16 * step + 0.5;
         for (int t : c.tones)
             Pad(b, At(bar, 0), length, t, 0.055f);
         bar = end;
     }
     for (int bar = 0; bar < kBars; ++bar)
     {
-        const Chord& c = ChordOf(bar);
-        bool last = bar == kBars - 1;
-        bool breakdown = bar >= 24 && bar < 28;
-        bool drums = (bar >= 8 && bar < 24) || (bar >= 28 && !last);
-        if (last)
-        {
-            Kick(b, At(bar, 0), 0.9f);
-            Crash(b, At(bar, 0), 0.3f, 900u);
-            Bass(b, At(bar, 0), 16 * step, c.root - 12, 0.5f);
-            Lead(b, At(bar, 0), 12 * step, 69, 0.16f);
-            continue;
-        }
-        if (bar == 8 || bar == 16 || bar == 28)
+        const Chord& c = ChordOf(tune, bar);
+        bool breakdown = bar >= tune.breakFrom && bar < tune.breakTo;
+        bool drums = bar >= tune.drumsFrom && !breakdown;
+        if (bar == tune.drumsFrom || bar == tune.leadFrom || bar == tune.breakTo)
             Crash(b, At(bar, 0), 0.25f, 100u + bar);
-        // Bass from bar 4: eighths of root and octave; long roots in the breakdown.
-        if (bar >= 4)
+        // The first beat is struck hard: the playlist fades each tune in from silence, and a
+        // loud first beat and its ringing cymbal are heard within milliseconds of that fade.
+        if (bar == 0)
+        {
+            Kick(b, At(0, 0), 0.9f);
+            Crash(b, At(0, 0), 0.35f, 77u);
+        }
+        // Bass: eighths of root and octave; long roots in the breakdown.
+        if (bar >= tune.bassFrom)
         {
             if (breakdown)
                 Bass(b, At(bar, 0), 14 * step, c.root - 12, 0.4f);
@@ -397,12 +444,13 @@ void Arrange(Buses& b)
                 Kick(b, At(bar, s), 0.8f);
             for (int s : {4, 12})
                 Snare(b, At(bar, s), 0.45f, static_cast<uint32_t>(bar * 31 + s));
+            // A fill closes every eighth bar, the last one too, so the end leads into the start.
             if (bar % 8 == 7)
                 for (int s : {13, 14, 15})
                     Snare(b, At(bar, s), 0.25f, static_cast<uint32_t>(bar * 37 + s));
         }
-        // Arpeggio over the chord tones, an octave up, from bar 8.
-        if (bar >= 8)
+        // Arpeggio over the chord tones, an octave up, once the drums are in.
+        if (bar >= tune.arpFrom)
         {
             const int order[16] = {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1, 2, 1};
             for (int s = 0; s < 16; ++s)
@@ -412,16 +460,11 @@ void Arrange(Buses& b)
                 Arp(b, At(bar, s), midi, breakdown ? 0.05f : 0.07f, s % 2 ? 0.35f : -0.35f);
             }
         }
-        // Lead melody in bars 16 to 23 and in the return.
-        int line = -1;
-        if (bar >= 16 && bar < 24)
-            line = bar - 16;
-        else if (bar == 28 || bar == 29)
-            line = bar - 24;
-        else if (bar == 30)
-            line = 7;
-        if (line >= 0)
-            for (const MelodyNote& n : kMelody[line])
+        // Lead melody: its first statement, and again from the end of the breakdown to the end.
+        // Each line belongs to its place in the cycle; the turnaround chords are the cycle's
+        // last two, so the lines fit there too.
+        if ((bar >= tune.leadFrom && bar < tune.leadTo) || bar >= tune.breakTo)
+            for (const MelodyNote& n : tune.melody[bar % 8])
                 Lead(b, At(bar, 2 * n.eighth), n.length * 2 * step - 0.03, n.midi, 0.16f);
     }
 }
@@ -429,13 +472,13 @@ void Arrange(Buses& b)
 
 double LengthSeconds()
 {
-    return static_cast<double>(kTotal) / kRate;
+    return static_cast<double>(kLoop) / kRate;
 }
 
-sound::Samples Render()
+sound::Samples Render(int track)
 {
     Buses b;
-    Arrange(b);
+    Arrange(b, TuneOf(track));
     Bus mix;
     Echo(b.arp, mix);
     Reverb(b.send, mix, 1.0f);
@@ -444,31 +487,33 @@ sound::Samples Render()
         mix.l[i] += b.dry.l[i];
         mix.r[i] += b.dry.r[i];
     }
-    // Normalise to -1 dB, then ramp in over 10 ms and out over the last second, so that the
-    // track starts and ends at zero.
+    // Normalise to -1 dB. The track keeps playing to its last sample: it ends on the
+    // turnaround at full level, with only a 20 ms ramp into silence so that the mixer's stop
+    // cannot click, and rises over 5 ms at its start; the playlist's fade-in does the rest.
+    // Echo and reverb spilling past the last bar are cut by that ramp.
     float peak = 0.0f;
-    for (int i = 0; i < kTotal; ++i)
+    for (int i = 0; i < kLoop; ++i)
         peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
     float scale = peak > 0.0f ? 0.89f / peak : 1.0f;
-    sound::Samples out(static_cast<size_t>(kTotal) * 2);
-    const int fadeIn = kRate / 100, fadeOut = kRate;
-    for (int i = 0; i < kTotal; ++i)
+    sound::Samples out(static_cast<size_t>(kLoop) * 2);
+    const int fadeIn = kRate / 200, fadeOut = kRate / 50;
+    for (int i = 0; i < kLoop; ++i)
     {
         float g = scale;
         if (i < fadeIn)
             g *= static_cast<float>(i) / fadeIn;
-        if (i >= kTotal - fadeOut)
-            g *= static_cast<float>(kTotal - 1 - i) / fadeOut;
+        if (i >= kLoop - fadeOut)
+            g *= static_cast<float>(kLoop - 1 - i) / fadeOut;
         out[2 * i] = mix.l[i] * g;
         out[2 * i + 1] = mix.r[i] * g;
     }
     return out;
 }
 
-bool Write(const std::string& path)
+bool Write(const std::string& path, int track)
 {
     std::string wav = path + ".wav";
-    if (!sound::WriteWav(wav, Render(), 2))
+    if (!sound::WriteWav(wav, Render(track), 2))
     {
         std::fprintf(stderr, "vkgen: could not write %s\n", wav.c_str());
         return false;

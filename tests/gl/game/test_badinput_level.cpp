@@ -1,7 +1,8 @@
-// Broken and hostile level images: files that are no 8-bit RGBA picture end the process with
-// the designed report after a log line naming the file; odd but valid pictures (tiny, huge,
-// lopsided, every pixel a unit or an entry door, nothing but transparency) load, play for
-// many updates with orders and draw without a GL error.
+// Broken and hostile level images: a per-user file that is no 8-bit RGBA picture of at most
+// 256 tiles a side is named and the shipped level played instead, while a broken shipped level
+// ends the process with the designed report; odd but valid pictures (tiny, huge, lopsided,
+// every pixel a unit or an entry door, nothing but transparency) load, play for many updates
+// with orders and draw without a GL error.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/platform.h"
@@ -101,44 +103,117 @@ protected:
 using BadLevelDeathTest = BadLevelTest;
 } // namespace
 
-TEST_F(BadLevelDeathTest, FilesThatAreNoRgbaPictureEndWithTheFormatReport)
+// A level in the per-user folder that cannot be used once ended the process with the format
+// report. It is named with its reason, and the shipped level is played instead.
+TEST_F(BadLevelTest, BrokenPerUserLevelsGiveTheShippedLevel)
 {
     std::string good = ReadFile("assets/level1.png");
     ASSERT_FALSE(good.empty());
+    std::string shippedEcho;
+    {
+        // The shipped level's own picture and echo, for comparison.
+        testing::internal::CaptureStdout();
+        mGame->LoadLevel(1);
+        shippedEcho = testing::internal::GetCapturedStdout();
+    }
+    const int shippedWidth = mGame->mImage->width, shippedHeight = mGame->mImage->height;
+    const std::string notRgba = "it is no 8-bit RGBA picture";
+    std::string huge;
+    {
+        std::vector<unsigned char> rgba(257 * 4, 255);
+        ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("wide.png"), 257, 1, rgba));
+        huge = ReadFile(mDir.File("wide.png"));
+    }
+    std::string tall;
+    {
+        std::vector<unsigned char> rgba(300 * 4, 255);
+        ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("tall.png"), 1, 300, rgba));
+        tall = ReadFile(mDir.File("tall.png"));
+    }
+    std::string overLoader;
+    {
+        std::vector<unsigned char> rgba(8193 * 4, 255);
+        ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("over.png"), 8193, 1, rgba));
+        overLoader = ReadFile(mDir.File("over.png"));
+    }
     struct Case
     {
         const char* what;
         std::string bytes;
-        const char* log; // what the loader says first
+        std::string log; // what the loader says first, then the reason
+        std::string reason;
     };
     const Case cases[] = {
-        {"empty file", "", "Could not decode image: level1.png, using placeholder"},
+        {"empty file", "", "Could not decode image: level1.png, using placeholder", notRgba},
         {"truncated picture", good.substr(0, good.size() / 2),
-         "Could not decode image: level1.png, using placeholder"},
+         "Could not decode image: level1.png, using placeholder", notRgba},
         {"a sound file", ReadFile("assets/door.wav"),
-         "Could not decode image: level1.png, using placeholder"},
-        {"grey picture", ReadFile(vktest::TestDataPath("pngsuite/basn0g08.png")), ""},
-        {"RGB picture", ReadFile(vktest::TestDataPath("pngsuite/basn2c08.png")), ""},
-        {"grey and alpha picture", ReadFile(vktest::TestDataPath("pngsuite/basn4a08.png")), ""},
+         "Could not decode image: level1.png, using placeholder", notRgba},
+        {"grey picture", ReadFile(vktest::TestDataPath("pngsuite/basn0g08.png")), "", notRgba},
+        {"RGB picture", ReadFile(vktest::TestDataPath("pngsuite/basn2c08.png")), "", notRgba},
+        {"grey and alpha picture", ReadFile(vktest::TestDataPath("pngsuite/basn4a08.png")), "",
+         notRgba},
+        {"257 wide", huge, "", "it is 257 x 1 tiles, more than 256 on a side"},
+        {"300 tall", tall, "", "it is 1 x 300 tiles, more than 256 on a side"},
+        {"over the loader's limit", overLoader,
+         "Could not decode image: level1.png, using placeholder", notRgba},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         mDir.Write("level1.png", c.bytes);
-        EXPECT_DEATH(mGame->LoadLevel(1), std::string(c.log) + "(.|\n)*" + kFormatReport);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        mGame->LoadLevel(1);
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.log), std::string::npos) << err;
+        EXPECT_NE(err.find("Cannot use level1.png from the per-user folder: " + c.reason +
+                           "; using the shipped level\n"),
+                  std::string::npos)
+            << err;
+        ASSERT_NE(mGame->mImage, nullptr);
+        EXPECT_EQ(mGame->mImage->width, shippedWidth);
+        EXPECT_EQ(mGame->mImage->height, shippedHeight);
+        EXPECT_EQ(out, shippedEcho);
+        EXPECT_FALSE(All<Playable>().empty());
     }
 }
 
-TEST_F(BadLevelDeathTest, PictureOverTheLoaderLimitEndsWithTheFormatReport)
+// The shipped level itself has nothing to fall back on: when it is broken the format report
+// ends the process, as it always did.
+TEST_F(BadLevelDeathTest, ABrokenShippedLevelEndsWithTheFormatReport)
 {
-    std::vector<unsigned char> wide(8193 * 4, 255);
-    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("level1.png"), 8193, 1, wide));
-    EXPECT_DEATH(mGame->LoadLevel(1), std::string("PNG decoding failed: (.|\n)*Could not decode "
-                                                  "image: level1.png, using placeholder(.|\n)*") +
-                                          kFormatReport);
+    vktest::TempDir work;
+    work.Write("assets/level1.png", "no picture");
+    {
+        std::vector<unsigned char> rgba(257 * 4, 255);
+        ASSERT_TRUE(vktest::WriteRgbaPng(work.File("assets/level2.png"), 257, 1, rgba));
+    }
+    EXPECT_DEATH(
+        {
+            if (chdir(work.Path().c_str()) == 0)
+                mGame->LoadLevel(1);
+        },
+        "Could not decode image: level1.png, using placeholder(.|\n)*" +
+            std::string(kFormatReport));
+    EXPECT_DEATH(
+        {
+            if (chdir(work.Path().c_str()) == 0)
+                mGame->LoadLevel(2);
+        },
+        "Assertion 'mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles' failed "
+        "at src/game/gamestate:[0-9]+ in LoadLevel");
+    // A broken per-user file over a broken shipped one: named, then the shipped one's report.
+    mDir.Write("level1.png", "");
+    EXPECT_DEATH(
+        {
+            if (chdir(work.Path().c_str()) == 0)
+                mGame->LoadLevel(1);
+        },
+        "Cannot use level1.png from the per-user folder(.|\n)*" + std::string(kFormatReport));
 }
 
-// Other kinds of PNG that decode to 8-bit RGBA are levels like any other.
 TEST_F(BadLevelTest, PaletteWithTransparencyAndSixteenBitPicturesAreLevels)
 {
     for (const char* name :
@@ -205,15 +280,15 @@ TEST_F(BadLevelTest, FullyTransparentPictureIsFloorEverywhere)
     PlayAndDraw(100);
 }
 
-// Pictures far larger than the window: they load and play; what lies outside the window is
-// simply not seen.
+// Pictures far larger than the window, up to the limit of 256 tiles a side: they load and
+// play; what lies outside the window is simply not seen.
 TEST_F(BadLevelTest, LopsidedAndHugePictures)
 {
     struct Case
     {
         int w, h;
     };
-    for (Case c : {Case{4096, 2}, Case{2, 4096}, Case{512, 512}})
+    for (Case c : {Case{256, 2}, Case{2, 256}, Case{256, 256}})
     {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         // A unit in the corner, walls along the top row, floor elsewhere.

@@ -20,38 +20,11 @@ public:
     int* mTicks;
 };
 
-// The title screen stand-in for switch requests.
-class Title : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
 } // namespace
 
-class GameFlowTest : public LevelStateTest
+class GameFlowTest : public CurrentLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        LevelStateTest::SetUp();
-        mTitle = std::make_unique<Title>(mSystem);
-        mSystem->mIntroState = mTitle.get();
-        mSystem->mCurrentState = mGame.get();
-    }
-    void TearDown() override
-    {
-        mSystem->mIntroState = nullptr;
-        mSystem->mCurrentState = nullptr;
-        mSystem->mNextState = nullptr;
-        LevelStateTest::TearDown();
-    }
     void Press(Pointer* p, Vector at)
     {
         p->position = at;
@@ -64,19 +37,58 @@ protected:
         p->isDown = false;
         mGame->PointerUp(p);
     }
-    std::unique_ptr<Title> mTitle;
 };
 
-TEST_F(GameFlowTest, CountdownWinsAndIsNotClamped)
+TEST_F(GameFlowTest, OneUpdateTakesAtMostATenthOfASecondOffTheCountdown)
 {
     Load({"...."});
-    mGame->Update(179.0f);
-    EXPECT_EQ(mGame->mStatus, StatusPlaying);
+    // A normal frame counts in full; a stall (a suspended process, a swapped-out machine)
+    // arrives as one long step and counts as 0.1 s, as the world moves only one tick.
+    struct Case
+    {
+        float step, counted;
+    };
+    for (Case c : {Case{0.016f, 0.016f}, Case{0.1f, 0.1f}, Case{0.25f, 0.1f}, Case{5.0f, 0.1f},
+                   Case{179.0f, 0.1f}})
+    {
+        mGame->mTimeLeft = 100.0f;
+        mGame->Update(c.step);
+        EXPECT_FLOAT_EQ(mGame->mTimeLeft, 100.0f - c.counted) << "step " << c.step;
+        EXPECT_EQ(mGame->mStatus, StatusPlaying);
+    }
+}
+
+TEST_F(GameFlowTest, CountdownWinsAndStopsAtTheEnd)
+{
+    Load({"...."});
+    mGame->mTimeLeft = 0.05f;
     mGame->Update(1.25f);
     EXPECT_EQ(mGame->mStatus, StatusWon);
-    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.25f);
+    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.05f) << "the last step is not cut to the time left";
     mGame->Update(5.0f);
-    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.25f) << "nothing runs after the end";
+    EXPECT_FLOAT_EQ(mGame->mTimeLeft, -0.05f) << "nothing runs after the end";
+}
+
+TEST_F(GameFlowTest, TheHudNeverShowsNegativeSeconds)
+{
+    Load({"...."});
+    struct Case
+    {
+        float left;
+        const char* hud;
+    };
+    for (Case c : {Case{179.99f, "Level: 1, Time Remaining: 2:59"},
+                   Case{0.5f, "Level: 1, Time Remaining: 0:00"},
+                   Case{-0.05f, "Level: 1, Time Remaining: 0:00"},
+                   Case{-2.5f, "Level: 1, Time Remaining: 0:00"}})
+    {
+        mGame->mTimeLeft = c.left;
+        mGame->Draw();
+        EXPECT_EQ(mGame->mHudText.mText, c.hud) << c.left;
+    }
+    mGame->mStatus = StatusFailed;
+    mGame->Draw();
+    EXPECT_EQ(mGame->mMessageText.mText, "You Failed with 0:00 seconds left, try again!");
 }
 
 TEST_F(GameFlowTest, ASecretTouchedAsTimeRunsOutStillLoses)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "levelstate.h"
+#include "pathsearchfixture.h"
+#include "test_data_util.h"
 
 namespace
 {
@@ -140,5 +142,120 @@ TEST_F(LevelStateTest, SuccessfulAttackPathRecordsSideDoor)
     EXPECT_FALSE(Contains(path, IVec(3, 2)));
     ASSERT_FALSE(intruder->mBlockingDoors.empty());
     EXPECT_EQ(intruder->mBlockingDoors.front(), side);
+}
+// An entry door fills its tile for movement, so the search must not plan through it: a plan
+// through it once left a unit pressing against the door and re-planning every 2 s, forever.
+const std::vector<std::string> kEntryDoorOnFloor = {
+    "#######", "#..#..#", "#0.E..#", "#.....#", "#######",
+};
+
+TEST_F(LevelStateTest, EntryDoorTilesBlockTheSearch)
+{
+    Load(kEntryDoorOnFloor);
+    Playable* unit = At<Playable>(1, 2);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(At<EntryDoor>(3, 2), nullptr);
+    std::vector<IVec> path = unit->CalculatePath(IVec(1, 2), IVec(5, 2));
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(Contains(path, IVec(3, 2)));
+    // The intruders' search takes the same way and records no door for an entry door.
+    Intruder* intruder = AddIntruder(1, 3);
+    std::vector<IVec> attack = intruder->CalculateAttackPath(IVec(1, 2), IVec(5, 2));
+    EXPECT_EQ(attack, path);
+    EXPECT_TRUE(intruder->mBlockingDoors.empty());
+    // The goal test still comes first: an entry door can be the goal itself.
+    EXPECT_EQ(unit->CalculatePath(IVec(2, 2), IVec(3, 2)), std::vector<IVec>{IVec(3, 2)});
+}
+
+TEST_F(LevelStateTest, AUnitOrderedPastAnEntryDoorWalksAroundIt)
+{
+    Load(kEntryDoorOnFloor);
+    Playable* unit = At<Playable>(1, 2);
+    ASSERT_NE(unit, nullptr);
+    const Vector goal(32 * 5 + 16, 32 * 2 + 16);
+    unit->MoveTo(goal);
+    ASSERT_FALSE(unit->mActions.empty());
+    Run(590);
+    // Arrived (an order ends within 32 of its last tile's centre) and done; a unit that
+    // planned through the door would still stand beside it with its order open.
+    EXPECT_LT((unit->GetCenter() - goal).GetLength(), 32);
+    EXPECT_TRUE(unit->mActions.empty());
+}
+
+// An entry-door tile without its door (one that could not be oriented) is floor for movement
+// and for the search alike.
+TEST_F(LevelStateTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
+{
+    Load({"#####", "#0E.#", "#####"});
+    Playable* unit = At<Playable>(1, 1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(At<EntryDoor>(2, 1), nullptr);
+    auto& objects = mGame->mObjects;
+    EntryDoor* door = At<EntryDoor>(2, 1);
+    objects.erase(std::find(objects.begin(), objects.end(), door));
+    delete door;
+    EXPECT_EQ(unit->CalculatePath(IVec(1, 1), IVec(3, 1)),
+              (std::vector<IVec>{IVec(3, 1), IVec(2, 1)}));
+}
+bool PassesAnEntryDoor(GameState* game, const std::vector<IVec>& path)
+{
+    for (size_t i = 1; i < path.size(); i++) // the goal itself may be an entry door
+        if (game->Clr(path[i].x, path[i].y) == PixelBlue)
+            return true;
+    return false;
+}
+
+// On the shipped levels the routes that units and intruders take stay as they were: from every
+// unit's start tile and from the tile where each entry door lets its intruders in, to every
+// tile of the map, the path is the one the search gave when entry doors did not block it (the
+// search without them among its objects), except where that path crossed an entry door.
+TEST_F(LevelStateTest, ShippedLevelsKeepTheirRoutes)
+{
+    for (int level = 1; level <= 2; level++)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::ifstream in(datatest::AssetPath("level" + std::to_string(level) + ".png"),
+                         std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        mDir.Write("level1.png", bytes.str());
+        mGame->LoadLevel(1);
+        const ImageData* image = mGame->mImage;
+        ASSERT_NE(image, nullptr);
+        std::vector<GameObject*> withEntryDoors = mGame->mObjects; // of GameObject*, not owned
+        std::vector<GameObject*> withoutEntryDoors;                // of GameObject*, not owned
+        std::vector<IVec> starts;
+        for (GameObject* object : withEntryDoors)
+        {
+            if (dynamic_cast<EntryDoor*>(object) != nullptr)
+            {
+                IVec door = TileOfCenter(object);
+                starts.push_back(IVec(door.x, door.y - 1)); // where intruders appear
+            }
+            else
+                withoutEntryDoors.push_back(object);
+            if (dynamic_cast<Playable*>(object) != nullptr)
+                starts.push_back(TileOfCenter(object));
+        }
+        ASSERT_LT(withoutEntryDoors.size(), withEntryDoors.size()) << "no entry doors";
+        int same = 0;
+        for (IVec start : starts)
+            for (int y = 0; y < image->height; y++)
+                for (int x = 0; x < image->width; x++)
+                {
+                    IVec goal(x, y);
+                    std::vector<IVec> now = vktest::FindPath(image, withEntryDoors, start, goal);
+                    std::vector<IVec> before =
+                        vktest::FindPath(image, withoutEntryDoors, start, goal);
+                    EXPECT_FALSE(PassesAnEntryDoor(mGame.get(), now));
+                    if (PassesAnEntryDoor(mGame.get(), before))
+                        continue;
+                    ASSERT_EQ(now, before) << "from (" << start.x << ", " << start.y << ") to ("
+                                           << x << ", " << y << ")";
+                    same++;
+                }
+        EXPECT_GT(same, static_cast<int>(starts.size()) * image->width * image->height / 2);
+    }
 }
 } // namespace

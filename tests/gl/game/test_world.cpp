@@ -2,6 +2,7 @@
 // and line of sight walked tile by tile.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "levelstate.h"
@@ -134,4 +135,48 @@ TEST_F(WorldTest, ThroughACornerTheWalkStepsVerticallyFirst)
     EXPECT_TRUE(mGame->CanSee(Vector(16, 16), Vector(48, 48)));
     Load({"..", "#."});
     EXPECT_FALSE(mGame->CanSee(Vector(16, 16), Vector(48, 48)));
+}
+
+// Absurd positions (a NaN, +-1e30, +-INT_MAX, infinities) reach the queries only through a
+// fault elsewhere, yet they must give an answer without undefined behaviour (the sanitizer
+// build reports any signed overflow or out-of-range conversion) and without endless walks.
+TEST_F(WorldTest, AbsurdPositionsAreAnsweredSafely)
+{
+    Load({"#####", "#0..#", "#.E.#", "#####"});
+    Playable* unit = At<Playable>(1, 1);
+    ASSERT_NE(unit, nullptr);
+    const float big = static_cast<float>(INT_MAX);
+    const float values[] = {NAN, 1e30f, -1e30f, big, -big, INFINITY, -INFINITY};
+    const Vector home = unit->mPosition;
+    const Vector centre = unit->GetCenter();
+    for (float v : values)
+    {
+        for (const Vector& p : {Vector(v, 40), Vector(40, v), Vector(v, v)})
+        {
+            SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+            // Off every map: no wall there (a NaN may meet an object's own test, which answers
+            // either way), and no one sees it or from it.
+            bool blocked = mGame->Collides(unit, p, false);
+            if (!std::isnan(v))
+            {
+                EXPECT_FALSE(blocked);
+            }
+            EXPECT_FALSE(mGame->CanSee(centre, p));
+            EXPECT_FALSE(mGame->CanSee(p, centre));
+            // A move there is refused at once instead of stepping forever.
+            mGame->MoveObject(unit, home, p);
+            EXPECT_EQ(unit->mPosition, home);
+            // No path leads there, and an order there is dropped.
+            unit->MoveTo(p);
+            EXPECT_TRUE(unit->mActions.empty());
+            unit->mPosition = home;
+            unit->mDesiredPosition = home;
+        }
+    }
+    // A unit that stands at an absurd place blocks nothing and plans nothing.
+    unit->mPosition = Vector(NAN, 1e30f);
+    unit->MoveTo(centre);
+    EXPECT_TRUE(unit->mActions.empty());
+    unit->mDesiredPosition = unit->mPosition;
+    Run(3);
 }

@@ -1,11 +1,13 @@
-// Broken shader sources from the per-user folder: every kind is logged with the file's name and
-// leaves the program unbuilt (or, on a reload, keeps the last working one); a program that was
-// never built ends the process with the "mBuilt" report at its first switch away.
+// Broken shader sources from the per-user folder: every kind is logged with the file's name; a
+// shipped program then builds from the shipped sources, a mod's own program stays unbuilt, and
+// a reload keeps the last working one. A program that was never built ends the process with
+// the "mBuilt" report at its first switch away.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "glfixture.h"
 #include "render/gprogram.h"
@@ -94,6 +96,62 @@ TEST_F(BadShaderTest, EveryBrokenSourceIsLoggedWithItsFileAndLeavesTheProgramUnb
         mDir.Write("shaders/mod.vert", kVertex);
         mDir.Write("shaders/mod.frag", kFragment);
     }
+}
+
+// A broken copy of a shipped shader in the per-user folder once left its program unbuilt, and
+// the next program switch ended the process. It is named with its log's first line, and the
+// program builds from the shipped sources.
+TEST_F(BadShaderTest, ABrokenCopyOfAShippedShaderGivesTheShippedOne)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string source;
+        const char* reason; // the start of the reason in the line naming the file
+    };
+    const Case cases[] = {
+        {"empty vertex shader", "color.vert", "", "("},
+        {"syntax error", "color.frag", "#version 120\nvoid main() { gl_FragColor = ; }\n", "(0:"},
+        {"unknown version", "color.vert", "#version 9999\nvoid main() {}\n", "(0:"},
+        {"missing entry point", "color.frag", "#version 120\nvoid other() {}\n", "("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mDir.Write(std::string("shaders/") + c.file, c.source);
+        ColorProgram program("shaders/color.vert", "shaders/color.frag");
+        std::string log;
+        EXPECT_TRUE(Build(&program, &log)) << log;
+        EXPECT_TRUE(program.mBuilt);
+        EXPECT_NE(program.mProgram, 0u);
+        const std::string named = std::string("Shader shaders/") + c.file +
+                                  " from the per-user folder does not build " + c.reason;
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+        EXPECT_NE(log.find("; using the shipped shaders\n"), std::string::npos) << log;
+        // One line: the reason is the log's first line only.
+        size_t at = log.find(named);
+        if (at != std::string::npos)
+        {
+            std::string line = log.substr(at, log.find('\n', at) - at);
+            EXPECT_NE(line.find("using the shipped shaders"), std::string::npos) << line;
+        }
+        // It draws: switching to it and away is no designed end.
+        program.Use();
+        gl_ColorProg->Use();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        mDir.Write(std::string("shaders/") + c.file, "");
+        unlink(mDir.File(std::string("shaders/") + c.file).c_str());
+    }
+}
+
+// The shipped sources build as they are, without a line about the per-user folder.
+TEST_F(BadShaderTest, WithoutACopyTheShippedShaderBuildsQuietly)
+{
+    ColorProgram program("shaders/color.vert", "shaders/color.frag");
+    std::string log;
+    EXPECT_TRUE(Build(&program, &log));
+    EXPECT_EQ(log.find("per-user"), std::string::npos) << log;
 }
 
 TEST_F(BadShaderTest, MissingOrUnreadableSourceIsNamed)

@@ -1,5 +1,5 @@
 // The event pump's translation of SDL events: pointer 0 by the pressed-memory rule, key codes,
-// F5, and the window's close request.
+// F5, keyboard focus and iconifying, and the window's close request.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,6 +27,7 @@ public:
     void PointerMoved(Pointer* p) override { Add("move", p); }
     void KeyDown(unsigned int, int key) override { events.push_back("key+" + std::to_string(key)); }
     void KeyUp(unsigned int, int key) override { events.push_back("key-" + std::to_string(key)); }
+    void FocusChanged(bool hasFocus) override { events.push_back(hasFocus ? "focus+" : "focus-"); }
 
     std::vector<std::string> events;
 
@@ -144,6 +145,46 @@ TEST_F(EventPumpTest, FocusChangesAreIgnored)
     focus.type = SDL_ACTIVEEVENT;
     Feed({focus});
     EXPECT_TRUE(mState->events.empty());
+}
+
+SDL_Event Active(Uint8 gain, Uint8 state)
+{
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = state;
+    return e;
+}
+
+TEST_F(EventPumpTest, KeyboardFocusAndIconifyingReachTheState)
+{
+    struct Case
+    {
+        std::vector<SDL_Event> events;
+        Events added;
+    };
+    std::vector<Case> cases = {
+        {{Active(0, SDL_APPMOUSEFOCUS)}, {}}, // the pointer leaves the window
+        {{Active(0, SDL_APPINPUTFOCUS)}, {"focus-"}},
+        {{Active(1, SDL_APPMOUSEFOCUS)}, {}},
+        {{Active(1, SDL_APPINPUTFOCUS)}, {"focus+"}},
+        // What a click on the window itself can do: out and back in one poll.
+        {{Active(0, SDL_APPINPUTFOCUS), Active(1, SDL_APPINPUTFOCUS)}, {}},
+        // Iconified, as SDL reports it, then shown again: the keyboard comes back later.
+        {{Active(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS), Active(0, SDL_APPMOUSEFOCUS)}, {"focus-"}},
+        {{Active(1, SDL_APPACTIVE), Active(1, SDL_APPMOUSEFOCUS)}, {}},
+        {{Active(1, SDL_APPINPUTFOCUS)}, {"focus+"}},
+    };
+    for (const Case& c : cases)
+    {
+        mState->events.clear();
+        for (const SDL_Event& e : c.events)
+            window_HandleEvent(&mSystem, &mWindow, e);
+        mSystem.HandleEvents();
+        EXPECT_EQ(mState->events, c.added) << "gain " << int(c.events[0].active.gain) << " state "
+                                           << int(c.events[0].active.state);
+    }
 }
 
 TEST(Window, SizeBeforeInitializeIsZero)

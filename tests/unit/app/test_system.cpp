@@ -56,6 +56,7 @@ public:
     {
         Add("KeyUp(" + std::to_string(modifiers) + "," + std::to_string(key) + ")");
     }
+    void FocusChanged(bool hasFocus) override { Add(hasFocus ? "Focus(in)" : "Focus(out)"); }
 
     std::function<void()> onUpdate;
     std::function<void()> onPointerUp;
@@ -122,6 +123,43 @@ TEST_F(SystemTest, PointerEventsComeBeforeKeysEachInOrder)
     mSystem->Update();
     EXPECT_EQ(mLog, Log({"intro.Move(1,2,up)", "intro.Down(3,4,down)", "intro.Up(5,6,up)",
                          "intro.KeyDown(0,17)", "intro.KeyUp(0,17)", "intro.Update"}));
+}
+
+TEST_F(SystemTest, FocusChangesComeAfterTheKeysOncePerFrame)
+{
+    mSystem->FocusEvent(0, System::FocusInput);
+    mSystem->KeyDown(8);
+    mSystem->TouchEvent(0, 0, 1, 2);
+    EXPECT_TRUE(mLog.empty()) << "queued events wait for the next update";
+    mSystem->Update();
+    EXPECT_EQ(mLog, Log({"intro.Move(1,2,up)", "intro.KeyDown(0,8)", "intro.Focus(out)",
+                         "intro.Update"}));
+
+    // The window's focus as a whole is what counts, as it stands at the end of the frame.
+    struct Case
+    {
+        std::vector<std::pair<int, unsigned int>> events; // gained, what
+        Log delivered;
+    };
+    const unsigned int input = System::FocusInput, shown = System::FocusShown;
+    std::vector<Case> cases = {
+        {{{0, input}}, {}},                               // still out
+        {{{1, input}}, {"intro.Focus(in)"}},              // back
+        {{{0, input}, {1, input}}, {}},                   // out and back within one frame
+        {{{0, shown | input}}, {"intro.Focus(out)"}},     // iconified
+        {{{1, shown}}, {}},                               // shown again, the keyboard elsewhere
+        {{{1, input}}, {"intro.Focus(in)"}},              // and the keyboard back
+        {{{0, shown}, {1, input}}, {"intro.Focus(out)"}}, // iconified with the keyboard
+        {{{1, shown}}, {"intro.Focus(in)"}},
+    };
+    for (const Case& c : cases)
+    {
+        mLog.clear();
+        for (auto& e : c.events)
+            mSystem->FocusEvent(e.first, e.second);
+        mSystem->HandleEvents();
+        EXPECT_EQ(mLog, c.delivered) << c.events.size() << " events, first " << c.events[0].first;
+    }
 }
 
 TEST_F(SystemTest, PointerLifetimes)

@@ -2,11 +2,13 @@
 // silent for them, a cut track plays what it has, and either way the playlist goes on.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/linuxsound.h"
 #include "audiofixture.h"
@@ -58,19 +60,55 @@ TEST_F(BadMusicTest, FilesWithoutMusicEndAtOnceAndTheListGoesOn)
     }
 }
 
-// A playlist of one broken track starts it again at every end, frame after frame, silently.
-TEST_F(BadMusicTest, ALoneBrokenTrackKeepsRestartingWithoutHarm)
+// A playlist of one broken track was once reopened from disk at every end, frame after frame.
+// After its third end at once it is named, once, and left silent until the playlist changes.
+TEST_F(BadMusicTest, ALoneBrokenTrackIsTriedOnceUntilThePlaylistChanges)
 {
     vktest::WriteBytes(AssetPath("music/broken.mp3"), "no music");
     LinuxSoundSystem* sound = StartSoundSystem();
     sound->EnqueueMp3("music/broken.mp3");
+    testing::internal::CaptureStderr();
     sound->PlayMusic();
-    for (int frame = 0; frame < 20; frame++)
+    for (int end = 0; end < 3; end++)
     {
-        ASSERT_TRUE(vktest::WaitFor([sound] { return sound->IsTrackEndPending(); }));
+        ASSERT_TRUE(vktest::WaitFor([sound] { return sound->IsTrackEndPending(); })) << end;
         sound->Update();
     }
+    // No new load, so no new end: the frames that follow do nothing.
+    for (int frame = 0; frame < 10; frame++)
+    {
+        SDL_Delay(30);
+        EXPECT_FALSE(sound->IsTrackEndPending()) << frame;
+        sound->Update();
+    }
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Music assets/music/broken.mp3 ends as soon as it starts: it holds no music, not "
+              "playing it again\n");
     EXPECT_EQ(sound->GetPlaylist().size(), 1u);
+
+    // A new track moves the playlist on: the broken one gets its turn again, then the next.
+    ASSERT_TRUE(
+        vktest::CopyFile(vktest::ThirdPartyAudio("test2.mp3"), AssetPath("music/next.mp3")));
+    sound->EnqueueMp3("music/next.mp3");
+    sound->PlayMusic();
+    ASSERT_TRUE(vktest::WaitFor([sound] { return sound->IsTrackEndPending(); }));
+    sound->Update();
+    EXPECT_EQ(sound->GetPlaylist().front(), "music/next.mp3");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+// A named pipe under the track's name would block the load until a writer came: no music.
+TEST_F(BadMusicTest, APipeInPlaceOfTheTrackIsNoMusic)
+{
+    ASSERT_EQ(mkfifo(AssetPath("music/pipe.mp3").c_str(), 0666), 0);
+    LinuxSoundSystem* sound = StartSoundSystem();
+    sound->EnqueueMp3("music/pipe.mp3");
+    alarm(10);
+    sound->PlayMusic();
+    alarm(0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(sound->IsTrackEndPending());
 }
 
 TEST_F(BadMusicTest, AFolderInPlaceOfTheTrackEndsAtOnce)

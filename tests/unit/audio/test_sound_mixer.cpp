@@ -218,6 +218,31 @@ TEST_P(BrokenSoundFile, IsReportedAndBecomesASilentPlaceholder)
     EXPECT_EQ(errors.rfind(expected, 0), 0u) << errors;
     EXPECT_GT(errors.size(), std::string("Mix_LoadWAV: \n").size()) << errors;
     EXPECT_EQ(errors.back(), '\n');
+    // The decoder's reason does not say which file; the next line does.
+    EXPECT_NE(
+        errors.find(std::string("\nSound ") + broken.name + " cannot be used; it stays silent\n"),
+        std::string::npos)
+        << errors;
+}
+
+// A broken sound of the per-user folder gives way to the shipped one, with a line naming it.
+TEST_F(AudioTest, ABrokenPerUserSoundGivesTheShippedSound)
+{
+    ASSERT_TRUE(
+        vktest::CopyFile(vktest::ThirdPartyAudio("Audacity-16bit.wav"), AssetPath("door.wav")));
+    vktest::WriteBytes(ConfigPath("door.wav"), "no sound");
+    LinuxSoundSystem* sound = StartSoundSystem();
+    testing::internal::CaptureStderr();
+    SoundSampleRef sample = sound->LoadSample("door.wav");
+    std::string errors = testing::internal::GetCapturedStderr();
+    LinuxSoundSample* decoded = dynamic_cast<LinuxSoundSample*>(*sample);
+    ASSERT_NE(decoded, nullptr) << errors;
+    EXPECT_NE(decoded->GetChunk(), nullptr);
+    EXPECT_EQ(errors.rfind("Mix_LoadWAV: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("\nCannot use sound door.wav from the per-user folder; using the shipped "
+                          "sound\n"),
+              std::string::npos)
+        << errors;
 }
 
 // The header of an AIFF file at 2 Hz, a format the mixer's AIFF reader would crash on.
@@ -299,7 +324,8 @@ TEST_P(ThirdPartySampleFile, LoadsThroughTheRealMixer)
     else
     {
         EXPECT_FALSE(IsDecoded(*sample));
-        EXPECT_EQ(errors, std::string("Mix_LoadWAV: ") + row.reason + "\n");
+        EXPECT_EQ(errors, std::string("Mix_LoadWAV: ") + row.reason + "\nSound " + row.file +
+                              " cannot be used; it stays silent\n");
     }
 }
 

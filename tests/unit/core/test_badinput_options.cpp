@@ -58,10 +58,25 @@ TEST_F(BadOptionsTest, AbsurdVolumesAreClampedOrIgnored)
         int volume;
     };
     const Case cases[] = {
-        {"-5", 0},          {"150", 100},        {"2147483647", 100}, {"-2147483648", 0},
-        {"2147483648", 75}, {"99999999999", 75}, {"abc", 75},         {"", 75},
-        {" 42", 42},        {"42abc", 42},       {"+7", 7},           {"0x10", 0},
-        {"50\r", 50},       {"1e9", 1},          {"\t60", 60},        {"--1", 75},
+        {"-5", 0},
+        {"150", 100},
+        {"2147483647", 100},
+        {"-2147483648", 0},
+        {"2147483648", 75},
+        {"99999999999", 75},
+        {"abc", 75},
+        {"", 75},
+        {" 42", 42},
+        {"42abc", 42},
+        {"+7", 7},
+        {"0x10", 0},
+        {"50\r", 50},
+        {"1e9", 1},
+        {"\t60", 60},
+        {"--1", 75},
+        // Longer numbers are read by their first ten characters: 1234567890, -123456789.
+        {"12345678901", 100},
+        {"-12345678901", 0},
     };
     for (const Case& c : cases)
     {
@@ -131,9 +146,14 @@ TEST_F(BadOptionsTest, ALinkToAnEndlessDeviceIsNoFile)
 
 TEST_F(BadOptionsTest, TheTokenStaysHiddenInABrokenFile)
 {
-    mConfig.Write("options", "\n\nUser_IdToken=secret-token\r\nUser_IdToken");
-    int music = -1, samples = -1;
-    Start(&music, &samples);
-    EXPECT_EQ(mOut.find("secret-token"), std::string::npos) << mOut;
-    EXPECT_EQ(mErr.find("secret-token"), std::string::npos) << mErr;
+    for (const char* text : {"\n\nUser_IdToken=secret-token\r\nUser_IdToken",
+                             "Sound_MusicVolume 50\nUser_IdToken=secret-token\n",
+                             "Sound_MusicVolume\nUSER_idTOKEN=secret-token"})
+    {
+        mConfig.Write("options", text);
+        int music = -1, samples = -1;
+        Start(&music, &samples);
+        EXPECT_EQ(mOut.find("secret-token"), std::string::npos) << mOut;
+        EXPECT_EQ(mErr.find("secret-token"), std::string::npos) << mErr;
+    }
 }

@@ -104,29 +104,65 @@ TEST_F(OptionsTest, RepeatedKeyLastLineWins)
     EXPECT_EQ(mOptions.GetSection("Sound")->GetSize(), 2);
 }
 
-TEST_F(OptionsTest, LinesAreNotTrimmedAndSearchesCrossLineEnds)
+TEST_F(OptionsTest, EachLineIsOneEntryWhateverItsNeighbours)
 {
-    // A carriage return stays in the value; GetInt ignores it as trailing text.
-    Parse("Sound_MusicVolume=50\r\n\nSound_SampleVolume=10\n");
-    EXPECT_EQ(mOptions.GetSection("Sound")->GetString("MusicVolume", ""), "50\r");
-    EXPECT_EQ(Music(), 50);
-    // The blank line became part of the next section name.
-    EXPECT_EQ(mOptions.GetSection("\nSound")->GetString("SampleVolume", ""), "10");
-    EXPECT_EQ(Samples(), 75);
+    struct Case
+    {
+        const char* text;
+        int music;
+        int samples;
+        const char* err;
+    };
+    const Case cases[] = {
+        // A blank line once made the next section "\nSound": the music setting was lost.
+        {"Sound_SampleVolume=75\n\nSound_MusicVolume=0\n", 0, 75, ""},
+        {"Sound_MusicVolume=50\r\n\r\nSound_SampleVolume=10\r\n", 50, 10, ""},
+        {"   \n\t\nSound_MusicVolume=20\n  \t \nSound_SampleVolume=30", 20, 30, ""},
+        {"Sound_MusicVolume 50\nSound_SampleVolume=40\n", 75, 40,
+         "Ignoring line 1 of options: it is no section_key=value\n"},
+        {"Sound_MusicVolume=5\nSoundMusicVolume=6\nSound=7\nSound_SampleVolume=8\n", 5, 8,
+         "Ignoring line 2 of options: it is no section_key=value\n"
+         "Ignoring line 3 of options: it is no section_key=value\n"},
+        {"\n\ngarbage\r\nSound_MusicVolume=9", 9, 75,
+         "Ignoring line 3 of options: it is no section_key=value\n"},
+    };
+    for (const Case& c : cases)
+    {
+        mOptions.Reset();
+        Parse(c.text);
+        EXPECT_EQ(Music(), c.music) << c.text;
+        EXPECT_EQ(Samples(), c.samples) << c.text;
+        EXPECT_EQ(mErr, c.err) << c.text;
+        // Nothing went into a section of a mangled name.
+        EXPECT_EQ(mOptions.GetSection("\nSound")->GetSize(), 0) << c.text;
+        EXPECT_EQ(mOptions.GetSection("\r\nSound")->GetSize(), 0) << c.text;
+    }
 }
 
-TEST_F(OptionsTest, IncompleteLastFragmentIsDroppedWithAMessage)
+TEST_F(OptionsTest, ACarriageReturnEndsTheLineNotTheValue)
+{
+    Parse("Sound_MusicVolume=50\r\nOther_Text=a b\r\n");
+    EXPECT_EQ(mOptions.GetSection("Sound")->GetString("MusicVolume", ""), "50");
+    EXPECT_EQ(mOptions.GetSection("Other")->GetString("Text", ""), "a b");
+    EXPECT_EQ(mOut, "Adding key: MusicVolume with value: 50 to section Sound\n"
+                    "Adding key: Text with value: a b to section Other\n");
+}
+
+TEST_F(OptionsTest, IncompleteLinesAreDroppedWithAMessage)
 {
     struct Case
     {
         const char* text;
         const char* section; // where a careless parser would have put something
+        int line;
     };
     const Case cases[] = {
-        {"Sound_MusicVolume=50\ngarbage", "garbage"},
-        {"Sound_MusicVolume=50\nUser_IdToken", "User"},
-        {"Sound_MusicVolume=50\nUser_", "User"},
-        {"Sound_MusicVolume=50\n_", ""},
+        {"Sound_MusicVolume=50\ngarbage", "garbage", 2},
+        {"Sound_MusicVolume=50\nUser_IdToken", "User", 2},
+        {"Sound_MusicVolume=50\nUser_", "User", 2},
+        {"Sound_MusicVolume=50\n_", "", 2},
+        {"User_IdToken\nSound_MusicVolume=50\n", "User", 1},
+        {"a=b_c\nSound_MusicVolume=50\n", "a=b", 1},
     };
     for (const Case& c : cases)
     {
@@ -135,30 +171,56 @@ TEST_F(OptionsTest, IncompleteLastFragmentIsDroppedWithAMessage)
         EXPECT_EQ(Music(), 50) << c.text;
         EXPECT_EQ(mOptions.GetSection(c.section)->GetSize(), 0) << c.text;
         EXPECT_EQ(mOut, "Adding key: MusicVolume with value: 50 to section Sound\n") << c.text;
-        EXPECT_EQ(mErr, "Ignoring an incomplete entry at the end of options\n") << c.text;
+        EXPECT_EQ(mErr, "Ignoring line " + std::to_string(c.line) +
+                            " of options: it is no section_key=value\n")
+            << c.text;
     }
 }
 
 TEST_F(OptionsTest, EmptyTextAndTrailingBlankLinesAreQuiet)
 {
-    for (const char* text : {"", "\n", "Sound_MusicVolume=50\n\n\r\n"})
+    for (const char* text : {"", "\n", "Sound_MusicVolume=50\n\n\r\n", "  \r\n\t"})
     {
         mOptions.Reset();
         Parse(text);
         EXPECT_EQ(mErr, "") << text;
     }
+    EXPECT_EQ(mOptions.GetSection("Sound")->GetSize(), 0);
+    Parse("Sound_MusicVolume=50\n\n\r\n");
     EXPECT_EQ(Music(), 50);
 }
 
 TEST_F(OptionsTest, UserTokenIsNeverLogged)
 {
     Parse("User_IdToken=s3cr3t-t0ken\nUser_Name=ann\n\nUser_IdToken=other-s3cr3t\n");
-    EXPECT_EQ(mOptions.GetSection("User")->GetString("IdToken", ""), "s3cr3t-t0ken");
-    EXPECT_EQ(mOptions.GetSection("\nUser")->GetString("IdToken", ""), "other-s3cr3t");
+    EXPECT_EQ(mOptions.GetSection("User")->GetString("IdToken", ""), "other-s3cr3t");
     EXPECT_EQ(mOut, "Adding key: IdToken with value: ******** to section User\n"
                     "Adding key: Name with value: ann to section User\n"
-                    "Adding key: IdToken with value: ******** to section \nUser\n");
+                    "Adding key: IdToken with value: ******** to section User\n");
     EXPECT_EQ(mOut.find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(OptionsTest, AnyKeyNamingTheTokenIsMaskedInAnyCase)
+{
+    // The first case once printed "Adding key: MusicVolume 50\nUser_IdToken with value: S3CR3T".
+    const char* texts[] = {
+        "Sound_MusicVolume 50\nUser_IdToken=S3CR3T\n",
+        "User_idtoken=S3CR3T\n",
+        "User_IDTOKEN=S3CR3T\n",
+        "User_OldIdToken2=S3CR3T\n",
+        "Other_x IdToken y=S3CR3T\n",
+    };
+    for (const char* text : texts)
+    {
+        mOptions.Reset();
+        Parse(text);
+        EXPECT_EQ(mOut.find("S3CR3T"), std::string::npos) << text << mOut;
+        EXPECT_EQ(mErr.find("S3CR3T"), std::string::npos) << text << mErr;
+        EXPECT_NE(mOut.find("with value: ********"), std::string::npos) << text << mOut;
+    }
+    // A key without the word is shown as it is.
+    Parse("User_Token=visible\n");
+    EXPECT_NE(mOut.find("with value: visible"), std::string::npos) << mOut;
 }
 
 TEST_F(OptionsTest, NoFileAnywhereKeepsDefaultsSilently)
@@ -230,6 +292,29 @@ TEST_F(OptionsTest, SaveWritesSortedLinesThatParseBack)
     back.Load();
     testing::internal::GetCapturedStdout();
     for (const char* name : {"Other", "Sound", "User", "Empty"})
+        EXPECT_EQ(back.GetSection(name)->GetItems(), mOptions.GetSection(name)->GetItems()) << name;
+}
+
+TEST_F(OptionsTest, WhatTheGameSavesReadsBackExactly)
+{
+    // The settings the game stores, with values of every shape it can write.
+    mOptions.GetSection("Sound")->Set("MusicVolume", 0);
+    mOptions.GetSection("Sound")->Set("SampleVolume", 100);
+    mOptions.GetSection("Game")->Set("PauseOnFocusLoss", 1);
+    mOptions.GetSection("User")->Set("IdToken", "a_b=c d");
+    mOptions.GetSection("Other")->Set("Empty", "");
+    mOptions.GetSection("Other")->Set("Spaces", "  x  ");
+    testing::internal::CaptureStderr();
+    mOptions.Save();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    OptionsFile back;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    back.Load();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const char* name : {"Game", "Other", "Sound", "User"})
         EXPECT_EQ(back.GetSection(name)->GetItems(), mOptions.GetSection(name)->GetItems()) << name;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -184,6 +185,43 @@ TEST_F(PlatformTest, FolderThatCannotBeCreatedFallsBackToDot)
     EXPECT_EQ(mErr, "Failed to create '" + folder + "'.\n");
 }
 
+TEST_F(PlatformTest, HomeTooLongForTheFolderPathFallsBackToDot)
+{
+    long limit = pathconf(".", _PC_PATH_MAX);
+    const size_t size = limit < 0 ? 8192 : static_cast<size_t>(limit);
+    // Real folders, so that a cut path could be made: HOME of size - 6 characters leaves room
+    // for "/.co" only; the second case fits ".config" but not ".config/quillmoss".
+    for (size_t homeLength : {size - 6, size - 12})
+    {
+        std::string home = mHome.Path();
+        std::string made = home;
+        while (made.size() < homeLength)
+        {
+            std::string part =
+                "/" + std::string(std::min<size_t>(200, homeLength - made.size() - 1),
+                                  homeLength == size - 6 ? 'h' : 'k');
+            if (part.size() == 1)
+                break;
+            made += part;
+            ASSERT_EQ(mkdir(made.c_str(), 0777), 0) << made.size();
+        }
+        ASSERT_EQ(made.size(), homeLength);
+        setenv("HOME", made.c_str(), 1);
+        EXPECT_EQ(FilesDir(), ".");
+        EXPECT_EQ(mErr, "HOME is too long for the configuration folder (a path of " +
+                            std::to_string(size - 1) +
+                            " bytes at most); using the working directory.\n");
+        // Nothing of a cut name was made.
+        struct stat info;
+        for (const char* cut : {"/.co", "/.con", "/.conf", "/.config/quillmo", "/.config/q"})
+            EXPECT_NE(stat((made + cut).c_str(), &info), 0) << cut;
+        if (homeLength == size - 12)
+        {
+            EXPECT_EQ(mOut, CreatingLine(made + "/.config"));
+        }
+    }
+}
+
 TEST_F(PlatformTest, OverrideIsReturnedAsIsWithoutCreatingAnything)
 {
     setenv("HOME", mHome.Path().c_str(), 1);
@@ -212,6 +250,46 @@ TEST_F(PlatformTest, ResourcePrefersThePerUserFolder)
     config.Write("shaders/plain.vert", "modded");
     EXPECT_EQ(Resource("shaders/plain.vert"), "modded");
     EXPECT_EQ(Resource("shaders/other.vert"), "(none)");
+}
+
+TEST_F(PlatformTest, OnlyPlainFilesAreResources)
+{
+    // A named pipe once blocked the open (and with it the start-up) until a writer came; the
+    // alarm ends the test as a failure should that come back.
+    vktest::TempDir config;
+    mFilesDirOverride = strdup(config.Path().c_str());
+    mWork.Write("assets/pipe.png", "shipped");
+    mWork.Write("assets/folder.png", "shipped");
+    mWork.Write("assets/null.png", "shipped");
+    ASSERT_EQ(mkfifo(config.File("pipe.png").c_str(), 0666), 0);
+    ASSERT_EQ(mkdir(config.File("folder.png").c_str(), 0777), 0);
+    ASSERT_EQ(symlink("/dev/null", config.File("null.png").c_str()), 0);
+    ASSERT_EQ(mkfifo((mWork.Path() + "/assets/pipe2.png").c_str(), 0666), 0);
+    alarm(10);
+    for (const char* name : {"pipe.png", "folder.png", "null.png"})
+        EXPECT_EQ(Resource(name), "shipped") << name;
+    EXPECT_EQ(Resource("pipe2.png"), "(none)");
+    FILE* shipped = Platform::OpenShippedResource("pipe2.png");
+    EXPECT_EQ(shipped, nullptr);
+    alarm(0);
+    // A link to a plain file is that file.
+    ASSERT_EQ(symlink((mWork.Path() + "/assets/null.png").c_str(), config.File("link.png").c_str()),
+              0);
+    EXPECT_EQ(Resource("link.png"), "shipped");
+}
+
+TEST_F(PlatformTest, ShippedResourceSkipsThePerUserFolder)
+{
+    vktest::TempDir config;
+    mFilesDirOverride = strdup(config.Path().c_str());
+    mWork.Write("assets/level1.png", "shipped");
+    config.Write("level1.png", "modded");
+    EXPECT_EQ(Resource("level1.png"), "modded");
+    FILE* file = Platform::OpenShippedResource("level1.png");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "shipped");
+    fclose(file);
+    EXPECT_EQ(Platform::OpenShippedResource("level3.png"), nullptr);
 }
 
 TEST_F(PlatformTest, OpenFileForWritingTruncatesInTheConfigFolder)

@@ -83,6 +83,6 @@ TEST(DataFreshness, GeneratorRecreatesEveryShippedFileExactly)
     for (const char* name :
          {"tiles.png", "background.png", "level1.png", "level2.png", "stardos_stencil_bold_314.fnt",
           "stardos_stencil_bold_314.png", "font.png", "capsfont.png", "button.png", "metaltile.png",
-          "particle.png", "shoot2.wav", "door.wav", "music/music.mp3"})
+          "particle.png", "shoot2.wav", "door.wav", "music/music.mp3", "music/music2.mp3"})
         EXPECT_EQ(made.count(name), 1u) << name;
 }

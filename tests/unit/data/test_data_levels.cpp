@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -290,6 +291,66 @@ TEST_P(LevelData, EveryCameraHasAWallBesideIt)
                        mLevel.Clr(c.x, c.y - 1) == kBlack || mLevel.Clr(c.x, c.y + 1) == kBlack;
         EXPECT_TRUE(mounted) << "camera at " << c.x << "," << c.y;
     }
+}
+
+TEST_P(LevelData, CameraConesStayOverTheFloor)
+{
+    // The game mounts a camera on the first black neighbour, left, right, above, below, 7 units
+    // inside that wall, looking away from it; the cone starts 12 units out along the head,
+    // which swings up to 1 radian either way, and runs 200 units with 50 to each side at its
+    // end, fading from the tip to nothing at the far edge. Over its whole sweep the cone stays
+    // inside the base, and the part that still shows (the first three quarters of its length)
+    // lies over floor, not walls.
+    struct Mount
+    {
+        int dx, dy;         // the wall tile beside the camera
+        float ox, oy;       // camera position from its tile's corner
+        float facex, facey; // where it looks
+    };
+    const Mount mounts[] = {
+        {-1, 0, -7, 16, 1, 0}, {1, 0, 39, 16, -1, 0}, {0, -1, 16, -7, 0, 1}, {0, 1, 16, 39, 0, -1}};
+    for (const Tile& c : mLevel.All(kCyan))
+    {
+        const Mount* mount = nullptr;
+        for (const Mount& m : mounts)
+            if (mount == nullptr && mLevel.Clr(c.x + m.dx, c.y + m.dy) == kBlack)
+                mount = &m;
+        ASSERT_NE(mount, nullptr) << "camera at " << c.x << "," << c.y;
+        float px = 32.0f * c.x + mount->ox + 4 * mount->facex;
+        float py = 32.0f * c.y + mount->oy + 4 * mount->facey;
+        int outside = 0, overWall = 0;
+        for (int i = 0; i <= 40; ++i)
+        {
+            float s = -1 + i / 20.0f;
+            float gx = mount->facex * cosf(s) - mount->facey * sinf(s);
+            float gy = mount->facex * sinf(s) + mount->facey * cosf(s);
+            float tx = px + 8 * gx, ty = py + 8 * gy;
+            for (int j = 0; j <= 20; ++j)
+                for (int k = -5; k <= 5; ++k)
+                {
+                    float u = j / 20.0f, w = k / 5.0f;
+                    // Left-hand normal of the head direction, as the game's cone uses it.
+                    float x = tx + u * (200 * gx + 50 * w * gy);
+                    float y = ty + u * (200 * gy - 50 * w * gx);
+                    int tileX = static_cast<int>(floorf(x / 32));
+                    int tileY = static_cast<int>(floorf(y / 32));
+                    bool inside =
+                        tileX > 0 && tileY > 0 && tileX < mLevel.w - 1 && tileY < mLevel.h - 1;
+                    outside += !inside;
+                    overWall += inside && u <= 0.75f && mLevel.Clr(tileX, tileY) == kBlack;
+                }
+        }
+        EXPECT_EQ(outside, 0) << "camera at " << c.x << "," << c.y << " looks out of the base";
+        EXPECT_EQ(overWall, 0) << "camera at " << c.x << "," << c.y << " sweeps over walls";
+    }
+}
+
+TEST_P(LevelData, EveryEntryDoorHasAWallBelowIt)
+{
+    // Routes must never lead through an entry door, whether or not the search treats its tile
+    // as blocked: with a wall right behind it, none can.
+    for (const Tile& e : mLevel.All(kBlue))
+        EXPECT_EQ(mLevel.Clr(e.x, e.y + 1), kBlack) << "entry door at " << e.x << "," << e.y;
 }
 
 TEST_P(LevelData, UnitPixelsMakeASquadWithEngineers)

@@ -1,7 +1,7 @@
 // The shipped sounds load through SDL_mixer as the game loads them, with sensible lengths, and
-// the music decodes to more than a minute that starts and ends quietly, so its restart does
-// not click. The music is played through SDL's disk driver, which writes the mixed output to
-// a file (at full speed with no delay between buffers).
+// each tune of the music decodes to more than a minute that plays at full level to its end and
+// neither starts nor stops with a click. The music is played through SDL's disk driver, which
+// writes the mixed output to a file (at full speed with no delay between buffers).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -75,13 +75,16 @@ TEST(SoundData, EffectsDecodeAsTheGameLoadsThem)
     CloseMixer();
 }
 
-TEST(SoundData, MusicPlaysForOverAMinuteAndStartsAndEndsQuietly)
+namespace
+{
+// Plays one tune through the mixer and checks its recording.
+void CheckTune(const char* name)
 {
     vktest::TempDir dir;
     std::string file = dir.File("mixed.raw");
     ASSERT_TRUE(OpenMixer("disk", file)) << SDL_GetError();
     // As the game loads it: "assets/" + name.
-    Mix_Music* music = Mix_LoadMUS(datatest::AssetPath("music/music.mp3").c_str());
+    Mix_Music* music = Mix_LoadMUS(datatest::AssetPath(name).c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
     ASSERT_EQ(Mix_PlayMusic(music, 0), 0) << Mix_GetError();
     // The disk driver mixes as fast as it can; bounded in case it does not.
@@ -106,17 +109,29 @@ TEST(SoundData, MusicPlaysForOverAMinuteAndStartsAndEndsQuietly)
     EXPECT_GE(seconds, 60.0);
     EXPECT_LE(seconds, 120.0);
     // Loud enough in the middle...
-    int peak = 0;
-    for (long i = first; i <= last; ++i)
-        peak = std::max(peak, level(i));
-    EXPECT_GT(peak, 16000);
-    // ...and quiet at both ends: the first 5 ms rise from silence, the last 50 ms have died
-    // away, so the restart at the end of the track cannot click.
-    int head = 0, tail = 0;
-    for (long i = first; i < first + kRate / 200 && i < frames; ++i)
-        head = std::max(head, level(i));
-    for (long i = std::max(first, last - kRate / 20); i <= last; ++i)
-        tail = std::max(tail, level(i));
-    EXPECT_LT(head, 3000);
-    EXPECT_LT(tail, 600);
+    auto peakOf = [&](long from, long to)
+    {
+        int peak = 0;
+        for (long i = std::max(0L, from); i <= to && i < frames; ++i)
+            peak = std::max(peak, level(i));
+        return peak;
+    };
+    EXPECT_GT(peakOf(first, last), 16000);
+    // ...still playing out loud 50 ms before the end, not fading out into a silent gap before
+    // the next tune...
+    EXPECT_GT(peakOf(last - kRate / 10, last - kRate / 20), 3000);
+    // ...and yet rising from silence over the first millisecond and died away in the last
+    // one, so that neither the start nor the stop clicks.
+    EXPECT_LT(peakOf(first, first + kRate / 1000), 3000);
+    EXPECT_LT(peakOf(last - kRate / 1000, last), 600);
+}
+} // namespace
+
+TEST(SoundData, BothTunesPlayForOverAMinuteAtFullLevelToTheirEndWithoutAClick)
+{
+    for (const char* name : {"music/music.mp3", "music/music2.mp3"})
+    {
+        SCOPED_TRACE(name);
+        CheckTune(name);
+    }
 }

@@ -2,12 +2,15 @@
 // the tie order of the open list, on level pictures built in the test.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/pathsearch.h"
+#include "game/playable.h"
 #include "levelfixture.h"
 #include "pathsearchfixture.h"
 #include "render/imageloader.h"
@@ -165,6 +168,44 @@ TEST(PathSearch, IVecDistIsManhattan)
     EXPECT_EQ(IVec(1, 2).Dist(IVec(4, -2)), 7);
     EXPECT_EQ(IVec(-3, 5).Dist(IVec(-3, 5)), 0);
     EXPECT_EQ(IVec().Dist(IVec(0, -6)), 6);
+    // Tiles far off the map: the distance saturates instead of overflowing.
+    EXPECT_EQ(IVec(INT_MIN, 0).Dist(IVec(INT_MAX, 0)), INT_MAX);
+    EXPECT_EQ(IVec(INT_MIN, INT_MIN).Dist(IVec(0, 0)), INT_MAX);
+    EXPECT_EQ(IVec(-(1 << 30), 0).Dist(IVec(1 << 30, 0)), INT_MAX);
+    EXPECT_EQ(IVec(-(1 << 30), 5).Dist(IVec((1 << 30) - 1, 5)), INT_MAX);
+}
+
+TEST(PathSearch, GoalsFarOffTheMapGiveNoPath)
+{
+    Grid grid(kOpen5);
+    for (IVec goal : {IVec(INT_MAX, INT_MAX), IVec(INT_MIN, 0), IVec(0, INT_MIN),
+                      IVec(1 << 30, -(1 << 30)), IVec(-1, -1)})
+        EXPECT_TRUE(grid.Find(IVec(2, 2), goal).empty()) << goal.x << ", " << goal.y;
+}
+
+TEST(PathSearch, TileOfAbsurdCoordinatesStaysFarButInRange)
+{
+    const struct
+    {
+        float world;
+        int tile;
+    } cases[] = {
+        {0, 0},
+        {31.9f, 0},
+        {-31.9f, 0},
+        {-32, -1},
+        {NAN, -1},
+        {1e30f, 1 << 30},
+        {-1e30f, -(1 << 30)},
+        {INFINITY, 1 << 30},
+        {-INFINITY, -(1 << 30)},
+        {static_cast<float>(INT_MAX), 1 << 26},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playable_TileOf(c.world), c.tile) << c.world;
+    EXPECT_EQ(playable_ToInt(NAN), 0);
+    EXPECT_EQ(playable_ToInt(-1e30f), -(1 << 30));
+    EXPECT_EQ(playable_ToInt(12.9f), 12);
 }
 
 TEST(PathSearch, NodesStartZeroed)

@@ -4,8 +4,11 @@
 // the broken part of the descriptor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <utility>
 
 #include "tempdir.h"
 #include "text/bmfont.h"
@@ -103,10 +106,83 @@ TEST_F(BadFontDeathTest, CutsAndJunkEndWithTheReportOfTheLineTheyBreak)
     }
 }
 
-TEST_F(BadFontDeathTest, AFolderInPlaceOfTheDescriptorIsACommonHeaderError)
+// A folder is no file (a named pipe would block the open, a device may never end): with no
+// descriptor anywhere, the open fails.
+TEST_F(BadFontDeathTest, AFolderInPlaceOfTheDescriptorIsNoFile)
 {
     mDir.Write("folder.fnt/inside", "x");
-    EXPECT_DEATH(BmFont("folder.fnt"), Report("Invalid font file: common header"));
+    EXPECT_DEATH(BmFont("folder.fnt"), Report("Failed to open bm font file"));
+}
+
+// A working directory whose "assets/" holds a shipped copy of a font, for the fallback cases.
+class ShippedFontTest : public BadFontTest
+{
+protected:
+    void SetUp() override
+    {
+        char* cwd = getcwd(nullptr, 0);
+        ASSERT_NE(cwd, nullptr);
+        mOldCwd = cwd;
+        free(cwd);
+        ASSERT_EQ(chdir(mWork.Path().c_str()), 0);
+    }
+    void TearDown() override { EXPECT_EQ(chdir(mOldCwd.c_str()), 0); }
+
+    vktest::TempDir mWork;
+    std::string mOldCwd;
+};
+using ShippedFontDeathTest = ShippedFontTest;
+
+// A broken descriptor of the per-user folder once ended the process even with a good shipped
+// font. It is named with the broken part, and the shipped font is used.
+TEST_F(ShippedFontTest, ABrokenPerUserFontGivesTheShippedFont)
+{
+    mWork.Write("assets/mod.fnt", kInfo + Common("0") + "chars count=1\n" + kCharA);
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "Invalid font file: common header"},
+        {"junk\n", "Invalid font file: common header"},
+        {kInfo + Common("1") + "page id=0\n", "Invalid font file: page header"},
+        {kInfo + Common("1") + "page id=1 file=\"p.png\"\n", "Invalid font file: multiple pages"},
+        {kInfo + Common("0"), "Invalid font file: chars header"},
+        {kInfo + Common("0") + "chars count=2\n" + kCharA, "Invalid font file: char header"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        mDir.Write("mod.fnt", c.first);
+        testing::internal::CaptureStderr();
+        BmFont font("mod.fnt");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string("Cannot use font mod.fnt from the per-user folder (") +
+                           c.second + "); using the shipped font\n");
+        EXPECT_EQ(font.lineHeight, 32);
+        EXPECT_EQ(font.mChars[65].xadvance, 11);
+        EXPECT_EQ(font.mChars[66].xadvance, 0);
+    }
+    // A good per-user font is used as it is, quietly.
+    mDir.Write("mod.fnt", kInfo + Common("0", "128") + "chars count=0\n");
+    testing::internal::CaptureStderr();
+    BmFont font("mod.fnt");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(font.scaleW, 128);
+    EXPECT_EQ(font.mChars[65].xadvance, 0);
+}
+
+// The shipped font has nothing to fall back on: the report of the broken part, after a line
+// that names the file.
+TEST_F(ShippedFontDeathTest, ABrokenShippedFontIsNamedAndEndsWithItsReport)
+{
+    mWork.Write("assets/mod.fnt", "junk\n");
+    EXPECT_DEATH(BmFont("mod.fnt"), "Font file mod.fnt: Invalid font file: common header\n" +
+                                        Report("Invalid font file: common header"));
+    mDir.Write("mod.fnt", kInfo + Common("0"));
+    EXPECT_DEATH(BmFont("mod.fnt"),
+                 "Cannot use font mod.fnt from the per-user folder \\(Invalid font file: chars "
+                 "header\\); using the shipped font\nFont file mod.fnt: Invalid font file: "
+                 "common header\n" +
+                     Report("Invalid font file: common header"));
+    EXPECT_DEATH(BmFont("gone.fnt"), "Font file gone.fnt: Failed to open bm font file\n" +
+                                         Report("Failed to open bm font file"));
 }
 
 // Numbers no font tool writes but that the format allows: the font loads, and laying out any

@@ -1,0 +1,40 @@
+// What the two level fuzzers share: a small level picture built from the input bytes and
+// written as a valid RGBA PNG, and the commands after it played against the running game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class System;
+
+namespace fuzz
+{
+// Reads the input from its first byte on; past the end every byte reads as 0.
+class Bytes
+{
+public:
+    Bytes(const uint8_t* data, size_t size) : mData(data), mSize(size), mAt(0) {}
+    bool More() const { return mAt < mSize; }
+    uint8_t Next() { return mAt < mSize ? mData[mAt++] : 0; }
+
+private:
+    const uint8_t* mData; // not owned: the fuzzer's input
+    size_t mSize;
+    size_t mAt;
+};
+
+// Builds the System as main does, minus the window, and enters the title screen; once, from
+// LLVMFuzzerInitialize, after fuzz::Initialize.
+System* StartGame();
+
+// Takes a level from the bytes (width, height, one legend colour per pixel) and writes it as
+// "level1.png" into the private folder; *w and *h receive its size in tiles.
+void WriteLevelFromBytes(Bytes& in, int* w, int* h);
+
+// Loads level 1 on the level screen, selects everything when selectAll is true, then plays
+// the remaining bytes as commands, one update after each (a wait takes up to 32): at most
+// maxCommands commands and maxUpdates updates in all.
+void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
+               int maxUpdates);
+} // namespace fuzz

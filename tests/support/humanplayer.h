@@ -1,0 +1,117 @@
+// Test helper: a player with a person's limits, driving the real level logic through the real
+// pointer commands. It sees only what the screen shows, acts on what it saw 42 frames (0.7 s)
+// earlier, gives at most one command (a selection or an order) per 42 frames and, when
+// allowed, pauses the level to think and command while the world stands still.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/mathtypes.h"
+#include "core/pointer.h"
+
+class GameObject;
+class GameState;
+
+namespace vktest
+{
+// What one frame of the screen shows of an object. The object pointer is its identity, the way
+// a person follows a figure on the screen; its state is never read through it. The one use
+// beyond that is a squad unit's path search, which reads only the map and the doors' locks
+// (their lights), as a person judges whether a way is open.
+struct SeenObject
+{
+    enum Kind
+    {
+        Squad,
+        Intruder,
+        Door,
+        Medkit,
+    };
+    const GameObject* id;
+    Kind kind;
+    int type;      // squad units: the sprite tells the engineer (1) from a trooper
+    Vector center; // world units
+    Vector corner; // top-left corner of a door or medkit tile, where a click lands on it
+    int health;    // units: the health bar
+    bool selected; // squad units: the selection ring
+    bool broken;   // doors: the orange lights
+};
+
+// One frame of the screen (of SeenObject, by value).
+struct Picture
+{
+    std::vector<SeenObject> objects;
+};
+
+// How a run ended.
+struct HumanOutcome
+{
+    int status;    // StatusWon, StatusFailed, or StatusPlaying when the frame limit ran out
+    float seconds; // level time played
+    int commands;  // selections and orders given
+    int pauses;    // times the level was paused
+};
+
+class HumanPlayer
+{
+public:
+    // A player for the level that is loaded in game (not owned); pauseAllowed lets it pause.
+    HumanPlayer(GameState* game, bool pauseAllowed);
+    ~HumanPlayer();
+
+    // Plays frames until the level ends or the level time passes maxSeconds.
+    HumanOutcome Play(float maxSeconds);
+
+    // Frames between seeing something and acting on it, and between two commands.
+    static const int kReactionFrames = 42;
+
+private:
+    Picture Look() const;
+    // Gives at most one command from what was seen (known) and the current screen (aim).
+    bool Decide(const Picture& known, const Picture& now);
+    // Selects the units with one box unless the rings already show them selected (with
+    // allowMore, together with others); true when it gave that command.
+    bool SelectExactly(const std::vector<const SeenObject*>& units, const Picture& now,
+                       bool allowMore);
+    void Click(Vector world);
+    void Drag(Vector fromWorld, Vector toWorld);
+    bool CanSee(Vector from, Vector to) const;
+    Vector AimPoint(const SeenObject& target, const Picture& now) const;
+    static bool IntruderNear(const std::vector<const SeenObject*>& intruders, Vector where);
+    bool Reachable(const SeenObject& unit, const SeenObject& target) const;
+
+    enum TaskKind
+    {
+        TaskNone,
+        TaskHeal,
+        TaskFix,
+    };
+    struct Task
+    {
+        TaskKind kind;
+        const GameObject* target; // not owned; the medkit or door
+        int ordered;              // tick of the order, -1 while the unit is being selected
+    };
+
+    GameState* mGame; // not owned
+    bool mPauseAllowed;
+    bool mPaused;
+    int mFrame; // frames shown, paused or not
+    int mTicks; // level updates run; the timers of the player's plans count these
+    int mLastCommand;
+    int mCommands;
+    int mPauses;
+    int mResumed; // frame of the last resume
+    Pointer mPointer;
+    std::vector<Picture> mHistory;               // of the last kReactionFrames + 1 frames
+    std::map<const GameObject*, Vector> mPosts;  // squad unit -> its starting centre
+    std::map<const GameObject*, Task> mTasks;    // squad unit -> what it was sent to do
+    std::map<const GameObject*, int> mSentBack;  // squad unit -> tick it was sent to its post
+    std::set<const GameObject*> mLastBox;        // the units the last box was drawn around
+    std::set<const GameObject*> mHandledThreats; // intruders already answered with a pause
+    const GameObject* mAttackTarget;             // the intruder last clicked, not owned
+    int mAttackOrdered;                          // tick of that click
+};
+} // namespace vktest
