@@ -4,6 +4,8 @@
 # music from the installed data and quits with Escape (status 0). With a data file removed,
 # the message names every place that was looked in.
 source "$(dirname "$0")/lib.sh"
+# Only the installed data, whatever the caller's environment names.
+unset VAULTKEEP_DATA
 
 build=$(dirname "$VK_BINARY")
 prefix="$E2E_TMP/prefix"

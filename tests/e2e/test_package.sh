@@ -5,6 +5,8 @@
 # quits with Escape, and dpkg -r leaves none of its files behind. Exit status 77 (skipped)
 # for a sanitizer build, whose program is no release.
 source "$(dirname "$0")/lib.sh"
+# Only the installed data, whatever the caller's environment names.
+unset VAULTKEEP_DATA
 
 build=$(dirname "$VK_BINARY")
 if ldd "$VK_BINARY" | grep -q libasan; then
