@@ -32,26 +32,24 @@ std::string SelfPath()
     return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
-// Makes every missing folder of path; returns the ones it made, deepest last.
-std::vector<std::string> MakeFolders(const std::string& path)
+// Makes every missing folder of path.
+void MakeFolders(const std::string& path)
 {
-    std::vector<std::string> made;
     for (size_t at = 1; at <= path.size(); ++at)
     {
         if (at != path.size() && path[at] != '/')
             continue;
         std::string prefix = path.substr(0, at);
         struct stat info;
-        if (stat(prefix.c_str(), &info) != 0 && mkdir(prefix.c_str(), 0777) == 0)
-            made.push_back(prefix);
+        if (stat(prefix.c_str(), &info) != 0)
+            mkdir(prefix.c_str(), 0777);
     }
-    return made;
 }
 
 // The four places, each a real folder: the per-user folder as "-c" gives it, $VAULTKEEP_DATA,
 // the working directory's "assets/" and the installed folder the test program itself would
-// use (created for the test beside the build tree's program and removed again). Working
-// directory, HOME, "-c" and $VAULTKEEP_DATA are put back afterwards.
+// use (made beside the build tree's test program; the files written there are removed again).
+// Working directory, HOME, "-c" and $VAULTKEEP_DATA are put back afterwards.
 class DataPlacesTest : public testing::Test
 {
 protected:
@@ -76,15 +74,13 @@ protected:
 
         mInstalled = Platform::InstalledDataFolder(SelfPath());
         ASSERT_FALSE(mInstalled.empty());
-        mMadeFolders = MakeFolders(mInstalled);
     }
 
     void TearDown() override
     {
+        // The folders stay: tests run side by side, and another one may be writing there.
         for (const std::string& file : mInstalledFiles)
             unlink(file.c_str());
-        for (auto folder = mMadeFolders.rbegin(); folder != mMadeFolders.rend(); ++folder)
-            rmdir(folder->c_str());
         free(mFilesDirOverride);
         mFilesDirOverride = mOldOverride;
         if (mHadData)
@@ -115,6 +111,7 @@ protected:
             break;
         default:
         {
+            MakeFolders(mInstalled);
             std::string path = mInstalled + "/" + name;
             FILE* file = fopen(path.c_str(), "wb");
             ASSERT_NE(file, nullptr) << path;
@@ -143,7 +140,6 @@ protected:
     std::string mInstalled;
 
 private:
-    std::vector<std::string> mMadeFolders;    // of folders made for the installed place
     std::vector<std::string> mInstalledFiles; // of files written there
     std::string mOldCwd;
     bool mHadData = false;
