@@ -8,6 +8,7 @@
 #include "app/system.h"
 #include "benchsupport.h"
 #include "game/gamestate.h"
+#include "game/leveleffects.h"
 #include "render/drawing.h"
 
 namespace
@@ -26,6 +27,7 @@ void BM_DrawLevel(benchmark::State& state)
     for (auto _ : state)
         vkbench::DrawOnly(game);
     state.counters["objects"] = static_cast<double>(game->mObjects.size());
+    state.counters["particles"] = game->mEffects->GetAliveCount();
 }
 BENCHMARK(BM_DrawLevel)
     ->Arg(0) // the level's own doors, camera, medkits and secret: mostly the two full layers
@@ -33,6 +35,30 @@ BENCHMARK(BM_DrawLevel)
     ->Arg(100)
     ->Arg(200)
     ->Arg(500)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The busy level with every particle pool full (flashes, sparks, debris, bursts, dust): the
+// most the effects can add to a frame, as the pools are fixed.
+void BM_DrawLevelFullEffects(benchmark::State& state)
+{
+    GameState* game = Game();
+    vkbench::SetUpBusyLevel(game, static_cast<int>(state.range(0)), kWarmup);
+    for (int i = 0; i < 300; i++)
+    {
+        Vector at(64.0f + (i * 37) % 1100, 64.0f + (i * 53) % 600);
+        game->mEffects->Shot(at, Vector(1, 0));
+        game->mEffects->Ricochet(at, Vector(1, 0), Vector(-1, 0));
+        game->mEffects->UnitDown(at, i % 2 == 0);
+        game->mEffects->DoorBroken(at);
+    }
+    for (auto _ : state)
+        vkbench::DrawOnly(game);
+    state.counters["particles"] = game->mEffects->GetAliveCount();
+}
+BENCHMARK(BM_DrawLevelFullEffects)
+    ->Arg(200)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

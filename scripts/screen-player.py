@@ -24,10 +24,11 @@ BINARY = os.environ.get("VK_BINARY", os.path.join(ROOT, "build", "vaultkeep"))
 W, H = 1280, 768
 MAP_X, MAP_Y = 32, 64            # where the level view draws the map's top-left corner
 REACTION = 0.7                   # seconds between seeing and acting, and between commands
-ENGAGE = 224                     # intruders closer than this to a squad unit are fought
+ENGAGE = 288                     # intruders closer than this to a squad unit are fought
 HEAL_BELOW, RETREAT_BELOW, RETREAT_REACH = 70, 40, 160
 STRAY = 96
 REATTACK = 2.0
+TRACK = 160                      # how far a followed unit may have moved between two looks
 GREEN_RUN = re.compile(rb"(?:\x00\xff\x00){6,}")
 
 
@@ -51,7 +52,12 @@ class Screen:
         return self.px[i], self.px[i + 1], self.px[i + 2]
 
     def units(self):
-        """Every unit with a health bar: dicts of centre, health and side."""
+        """Every unit with a health bar: dicts of centre, health and side (found once)."""
+        if not hasattr(self, "found"):
+            self.found = self.find_units()
+        return [dict(u) for u in self.found]
+
+    def find_units(self):
         runs = {}
         for y in range(MAP_Y - 12, self.h, 2):
             row = self.px[3 * y * self.w: 3 * (y + 1) * self.w]
@@ -111,8 +117,9 @@ class Screen:
 
     def outdoors(self, u):
         grass = 0
-        for dx, dy in ((-26, 0), (26, 0), (0, -26), (0, 26)):
-            x, y = u["x"] + dx, u["y"] + dy
+        for k in range(8):
+            a = k * math.pi / 4
+            x, y = int(u["x"] + 26 * math.cos(a)), int(u["y"] + 26 * math.sin(a))
             if 0 <= x < self.w and 0 <= y < self.h:
                 r, g, b = self.at(x, y)
                 grass += g > r + 25 and g > b + 25
@@ -157,16 +164,24 @@ class Player:
         self.target_time = 0.0
         self.sent_back = {}
         self.commands = 0
+        self.started = time.monotonic()
+        self.last_box = None
 
     def xdo(self, *args):
         run("xdotool", *args)
 
+    def trace(self, text):
+        if os.environ.get("VK_SCREEN_TRACE"):
+            print("  %6.2f s  %s" % (time.monotonic() - self.started, text), flush=True)
+
     def click(self, x, y):
+        self.trace("click %d, %d" % (x, y))
         self.xdo("mousemove", "--window", self.window, str(int(x)), str(int(y)))
         self.xdo("click", "1")
         self.commands += 1
 
     def drag(self, x0, y0, x1, y1):
+        self.trace("drag %d, %d to %d, %d" % (x0, y0, x1, y1))
         self.xdo("mousemove", "--window", self.window, str(int(x0)), str(int(y0)))
         self.xdo("mousedown", "1")
         self.xdo("mousemove", "--window", self.window, str(int((x0 + x1) / 2)),
@@ -182,7 +197,7 @@ class Player:
 
     def ident(self, unit, squad_now):
         """The same unit on the current screen: the nearest one of its kind."""
-        best, far = None, 48.0
+        best, far = None, float(TRACK)
         for u in squad_now:
             d = math.hypot(u["x"] - unit["x"], u["y"] - unit["y"])
             if d < far:
@@ -194,15 +209,20 @@ class Player:
         wanted = [u for u in wanted if u]
         if not wanted:
             return False
-        if all(u["sel"] for u in wanted) and (not tight or
-                                                 sum(u["sel"] for u in now_squad) == len(wanted)):
-            return False
+        key = tuple(sorted(self.post_of(u) for u in wanted))
+        selected = sum(u["sel"] for u in now_squad)
+        if all(u["sel"] for u in wanted):
+            # A group may have others along; a single unit must be alone, unless the last box
+            # was drawn round it and still took a neighbour (then the neighbour comes too).
+            if not tight or selected == len(wanted) or self.last_box == key:
+                return False
         m = 5 if tight else 12
         x0 = min(u["x"] for u in wanted) - m
         y0 = min(u["y"] for u in wanted) - m
         x1 = max(u["x"] for u in wanted) + m
         y1 = max(u["y"] for u in wanted) + m
         self.drag(x0, y0, x1, y1)
+        self.last_box = key
         return True
 
     def post_of(self, unit):
@@ -230,17 +250,24 @@ class Player:
         healing = set(self.tasks)
         threats = [t for t in intruders
                    if any(math.hypot(t["x"] - u["x"], t["y"] - u["y"]) < ENGAGE for u in squad)]
+        self.trace("squad %s, intruders inside %d, threats %d" % (
+            [(u["x"], u["y"], u["health"], u.get("sel")) for u in now_squad], len(intruders),
+            len(threats)))
         t_now = time.monotonic()
         if threats:
+            # A badly hurt unit steps back to the medkit beside the post; the rest fight on.
             for u in squad:
-                if u["health"] <= RETREAT_BELOW and len(squad) > 1:
-                    kit = self.nearest_medkit(u, RETREAT_REACH)
-                    if kit and self.post_of(u) not in self.tasks:
-                        if self.select([u], now_squad, True):
-                            self.tasks[self.post_of(u)] = ("heal", kit, False)
-                            return True
+                i = self.post_of(u)
+                kit = self.nearest_medkit(u, RETREAT_REACH)
+                if u["health"] <= RETREAT_BELOW and len(squad) > 1 and kit and i not in self.tasks:
+                    self.tasks[i] = ("heal", kit, False)
+                    healing.add(i)
             for i, (kind, kit, ordered) in list(self.tasks.items()):
                 if not ordered:
+                    unit = min(now_squad, key=lambda u: math.hypot(u["x"] - self.posts[i][0],
+                                                                   u["y"] - self.posts[i][1]))
+                    if self.select([unit], now_squad, True):
+                        return True
                     self.click(*kit)
                     self.tasks[i] = (kind, kit, True)
                     return True
@@ -251,7 +278,7 @@ class Player:
             if self.target:
                 target = min(threats, key=lambda t: math.hypot(t["x"] - self.target[0],
                                                                t["y"] - self.target[1]))
-                if math.hypot(target["x"] - self.target[0], target["y"] - self.target[1]) > 60:
+                if math.hypot(target["x"] - self.target[0], target["y"] - self.target[1]) > TRACK:
                     target = None
             if target is None:
                 target = min(threats, key=lambda t: min(math.hypot(t["x"] - u["x"],
@@ -263,8 +290,10 @@ class Player:
             # The hand follows the intruder on the current screen.
             aim = min(now_intruders, default=None,
                       key=lambda t: math.hypot(t["x"] - target["x"], t["y"] - target["y"]))
-            if fresh and aim and math.hypot(aim["x"] - target["x"], aim["y"] - target["y"]) < 60:
-                self.click(aim["x"], aim["y"])
+            # An intruder walks up to 130 px in 0.7 s; the nearest one to where it was seen is
+            # the one the eye has followed.
+            if fresh and aim and math.hypot(aim["x"] - target["x"], aim["y"] - target["y"]) < TRACK:
+                self.click(*self.aim_point(aim, now_all))
                 self.target = (aim["x"], aim["y"])
                 self.target_time = t_now
                 return True
@@ -303,6 +332,17 @@ class Player:
             return True
         free = [u for u in squad if self.post_of(u) not in self.tasks]
         return bool(free) and self.select(free, now_squad, False)
+
+    def aim_point(self, target, others):
+        """A spot of the intruder that no other unit covers: a click picks the first object
+        under the pointer, and the squad's own units come first."""
+        for dy in (0, 4, -4, 8, -8):
+            for dx in (0, 4, -4, 8, -8):
+                x, y = target["x"] + dx, target["y"] + dy
+                if not any(o is not target and abs(o["x"] - x) < 11 and abs(o["y"] - y) < 11
+                           for o in others if (o["x"], o["y"]) != (target["x"], target["y"])):
+                    return x, y
+        return target["x"], target["y"]
 
     def nearest_medkit(self, u, within):
         kits = [k for k in self.medkits if math.hypot(k[0] - u["x"], k[1] - u["y"]) < within]

@@ -89,6 +89,12 @@ void alive_iterator::find_next()
     bits &= bits - 1;
 }
 
+namespace
+{
+// The program the effects made for themselves; process lifetime, never deleted.
+ParticleProgram* sSharedProgram = nullptr;
+} // namespace
+
 ParticleEffect::ParticleEffect()
     : mParticleSystem(nullptr), mProgram(nullptr), mNextFree(0), mBlendSrc(GL_ONE),
       mBlendDst(GL_ONE_MINUS_SRC_COLOR), mParticleCount(500), mAliveCount(0), mPointSize(32.0f),
@@ -101,8 +107,12 @@ ParticleEffect::ParticleEffect()
     mProgram = dynamic_cast<ParticleProgram*>(Resources::I->GetProgram("ParticleEffect"));
     if (mProgram == nullptr)
     {
-        // Lives until the process ends, shared by every later effect through the registry.
-        mProgram = new ParticleProgram("shaders/particle.vert", "shaders/particle.frag");
+        // Made once and kept for the whole process, as the standard programs are, and shared
+        // by every later effect through the registry (which does not own it). A resource
+        // manager made later gets the same program, built again for it.
+        if (sSharedProgram == nullptr)
+            sSharedProgram = new ParticleProgram("shaders/particle.vert", "shaders/particle.frag");
+        mProgram = sSharedProgram;
         mProgram->Build();
         Resources::I->RegisterProgram("ParticleEffect", mProgram);
     }

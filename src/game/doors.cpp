@@ -7,6 +7,7 @@
 
 #include "game/gamestate.h"
 #include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "game/playable.h"
 #include "render/drawing.h"
 #include "render/gprogram.h"
@@ -42,7 +43,10 @@ void Door::Tick()
         }
     }
     if (mOpening == 1 && open)
+    {
         mGame->mDoorSound.Play();
+        mGame->mEffects->DoorOpened(c, mOrientation == OrientationHorizontal);
+    }
     mOpening = open ? std::min(mOpening + 1, 7) : std::max(mOpening - 1, 0);
 }
 
@@ -114,6 +118,7 @@ void EntryDoor::Tick()
     {
         // Intruders always step out on the upper side.
         mGame->SpawnNext(new Intruder(mGame, GetCenter() + Vector(0, -32), 2));
+        mGame->mEffects->IntruderIn(GetCenter() + Vector(0, -20));
         mSpawnTimer = 0;
     }
 }

@@ -11,12 +11,14 @@
 #include "core/vkassert.h"
 #include "game/doors.h"
 #include "game/gameobject.h"
+#include "game/leveleffects.h"
 #include "game/objects.h"
 #include "game/playable.h"
 
 namespace
 {
 const float kLevelSeconds = 180.0f;
+const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
 // The most one update takes off the countdown. A stalled or suspended process hands its whole
 // stall over as one step, while the world moves one tick per update whatever the step; the
 // countdown must not run on alone. A normal frame of 16 ms is far below it.
@@ -56,6 +58,7 @@ GameState::GameState(System* system)
       mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile), mIndexed(false),
       mIndexedData(nullptr), mIndexedSize(0)
 {
+    mEffects = new LevelEffects;
     SoundSystem* sound = Resources::I->mSoundSystem;
     mShotSound = sound->LoadSample("shoot2.wav");
     mDoorSound = sound->LoadSample("door.wav");
@@ -74,6 +77,7 @@ GameState::~GameState()
         mSpawnQueue.pop();
     }
     imageloader_destroy(mImage);
+    delete mEffects;
 }
 
 void GameState::DestroyObjects()
@@ -89,6 +93,8 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
+    // Effects still running when the level ends play out under the end message.
+    mEffects->Update(kEffectStep);
     // Paused, nothing of the level runs, nor anything that ages with its ticks.
     if (mPaused)
         return;
@@ -132,6 +138,11 @@ void GameState::Update(float seconds)
         mObjects[i] = mObjects.back();
         mObjects.pop_back();
     }
+
+    if (mStatus == StatusWon)
+        mEffects->LevelWon();
+    else if (mStatus == StatusFailed)
+        mEffects->LevelLost();
 }
 
 void GameState::Spawn(GameObject* object)
@@ -177,6 +188,7 @@ void GameState::LoadLevel(int level)
     mPressPointer = nullptr;
 
     DestroyObjects();
+    mEffects->Clear();
     imageloader_destroy(mImage);
     mImage = nullptr;
 

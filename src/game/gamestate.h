@@ -16,6 +16,7 @@
 class Door;
 class GameObject;
 class Intruder;
+class LevelEffects;
 class Playable;
 class Pointer;
 
@@ -161,6 +162,9 @@ public:
     SoundSampleRef mShotSound;
     SoundSampleRef mDoorSound;
     std::queue<GameObject*> mSpawnQueue; // of GameObject*, owned
+    // Particles and the sounds beyond the shot and the door: what the objects report is shown
+    // and heard here, and nothing here feeds back into the level. Owned.
+    LevelEffects* mEffects;
     // The player holds the level still (Space, or the window losing focus): Update does
     // nothing, while drawing and commands go on. Only a level in play pauses; LoadLevel clears
     // it.

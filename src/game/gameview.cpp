@@ -7,6 +7,7 @@
 #include "game/gameobject.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "game/playable.h"
 #include "render/drawing.h"
 #include "render/glstate.h"
@@ -66,6 +67,8 @@ void GameState::Draw()
     }
     for (GameObject* object : mObjects)
         object->Draw();
+    // Particles in their own pass, over every object and under the HUD and the messages.
+    mEffects->Draw();
 
     gl_PopProjection();
 

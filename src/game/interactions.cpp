@@ -6,6 +6,7 @@
 #include "game/doors.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "game/objects.h"
 #include "game/playable.h"
 
@@ -94,13 +95,19 @@ void Playable::HandleInteraction(InteractAction* order)
             if (door->IsBroken())
                 done = true;
             else if (done)
+            {
                 door->Break();
+                mGame->mEffects->DoorBroken(door->GetCenter());
+            }
             break;
         case InteractFix:
             if (!door->IsBroken())
                 done = true;
             else if (done)
+            {
                 door->Fix();
+                mGame->mEffects->DoorFixed(door->GetCenter());
+            }
             break;
         default:
             break;
@@ -128,6 +135,7 @@ void Playable::HandleInteraction(InteractAction* order)
                 mGame->mShotSound.Play();
                 int side = dynamic_cast<Intruder*>(this) != nullptr ? kSideIntruder : kSideSquad;
                 mGame->SpawnNext(new Bullet(mGame, GetCenter() + mFacing * kMuzzle, mFacing, side));
+                mGame->mEffects->Shot(GetCenter() + mFacing * (kMuzzle - 6.0f), mFacing);
                 while (order->mTimer > kShotSeconds)
                     order->mTimer -= kShotSeconds;
             }

@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "game/gamestate.h"
+#include "game/optionsstate.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ bool InBox(Vector point, Vector center, Vector size)
 
 IntroState::IntroState(System* system)
     : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile),
-      mControlsText(kFontFile)
+      mOptionsText(kFontFile), mOptions(nullptr), mControlsText(kFontFile)
 {
     mTitleText.SetText("Vaultkeep");
     mTitleText.SetScale(0.13f);
@@ -35,6 +36,14 @@ IntroState::IntroState(System* system)
     mControlsText.SetText("Drag to select - Click to order - Space to pause - Esc to go back");
     mControlsText.SetScale(0.045f);
     mControlsText.SetColor(0.7f, 0.7f, 0.7f, 1);
+    mOptionsText.SetText("Options");
+    mOptionsText.SetScale(0.08f);
+    mOptions = new OptionsState(system, this);
+}
+
+IntroState::~IntroState()
+{
+    delete mOptions;
 }
 
 void IntroState::Update(float) {}
@@ -52,12 +61,19 @@ Vector IntroState::GetMutePos()
     return Vector(s.x - size.x / 2 - 10, size.y);
 }
 
+Vector IntroState::GetOptionsPos()
+{
+    Vector s = Platform::GetSize();
+    return Vector(s.x / 2, s.y * 0.78f);
+}
+
 void IntroState::Draw()
 {
     Vector s = Platform::GetSize();
     mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
     mStartText.DrawCentered(GetStartPos());
     mMuteText.DrawCentered(GetMutePos());
+    mOptionsText.DrawCentered(GetOptionsPos());
     // Along the bottom edge, a text height above it.
     Vector controls = mControlsText.GetSize();
     mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
@@ -74,7 +90,11 @@ void IntroState::PointerDown(Pointer* pointer)
     {
         SoundSystem* sound = Resources::I->mSoundSystem;
         sound->SetMusicVolume(sound->GetMusicVolume() == 0 ? kUnmutedVolume : 0);
+        return;
     }
+    if (InBox(pointer->position, GetOptionsPos(), mOptionsText.GetSize()) &&
+        mSystem->mNextState == nullptr)
+        mSystem->ChangeState(mOptions);
 }
 
 void IntroState::PointerUp(Pointer*) {}
@@ -85,6 +105,8 @@ void IntroState::PointerMoved(Pointer* pointer)
     mStartText.SetColor(1, onStart ? 0 : 1, onStart ? 0 : 1, 1);
     bool onMute = InBox(pointer->position, GetMutePos(), mMuteText.GetSize());
     mMuteText.SetColor(1, onMute ? 0 : 1, onMute ? 0 : 1, 1);
+    bool onOptions = InBox(pointer->position, GetOptionsPos(), mOptionsText.GetSize());
+    mOptionsText.SetColor(1, onOptions ? 0 : 1, onOptions ? 0 : 1, 1);
 }
 
 void IntroState::KeyDown(unsigned int, int key)

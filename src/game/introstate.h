@@ -6,16 +6,20 @@
 #include "core/state.h"
 #include "text/bmfont.h"
 
+class OptionsState;
+
 class IntroState : public State
 {
 public:
     explicit IntroState(System* system);
+    ~IntroState() override;
 
     void Update(float seconds) override;
     void Draw() override;
     void EnterState() override {}
     void LeaveState() override {}
-    // A press on "Start" starts play; on "Mute Music" toggles the music between 0 and 70.
+    // A press on "Start" starts play; on "Mute Music" toggles the music between 0 and 70; on
+    // "Options" opens the options screen.
     void PointerDown(Pointer* pointer) override;
     void PointerUp(Pointer* pointer) override;
     // Hover colours: red over a control, white elsewhere.
@@ -27,11 +31,15 @@ public:
     // Centre points of the controls, from the current screen size.
     Vector GetStartPos();
     Vector GetMutePos();
+    // Centre of "Options", below "Start" in the same font and size.
+    Vector GetOptionsPos();
     // Loads the level the level state holds (level 1 at first) and switches to it.
     void GoToNextState();
 
     DfCompiledText mTitleText;
     DfCompiledText mStartText;
     DfCompiledText mMuteText;
+    DfCompiledText mOptionsText;
+    OptionsState* mOptions;       // owned
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control
 };

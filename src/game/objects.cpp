@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "game/playable.h"
 #include "render/drawing.h"
 #include "render/gprogram.h"
@@ -157,6 +158,7 @@ void Bullet::Tick()
             {
                 unit->Damage(5);
                 mRemoved = true;
+                mGame->mEffects->UnitHit(GetCenter(), mDirection);
                 return;
             }
         }
@@ -169,12 +171,34 @@ void Bullet::Tick()
             {
                 unit->Damage(5);
                 mRemoved = true;
+                mGame->mEffects->UnitHit(GetCenter(), mDirection);
                 return;
             }
         }
     }
     if (mGame->Collides(this, mDesiredPosition, false))
+    {
         mRemoved = true;
+        mGame->mEffects->Ricochet(GetCenter(), mDirection, SurfaceNormal());
+    }
+}
+
+Vector Bullet::SurfaceNormal() const
+{
+    // From the tiles the centre crosses into: a change of column is a vertical surface, of row
+    // a horizontal one; within one tile (a door's frame or leaf), the main axis of flight.
+    Vector from = GetCenter(), to = mDesiredPosition + mSize / 2;
+    int fx = static_cast<int>(from.x / 32), fy = static_cast<int>(from.y / 32);
+    int tx = static_cast<int>(to.x / 32), ty = static_cast<int>(to.y / 32);
+    Vector d = to - from;
+    Vector alongX(d.x > 0 ? -1.0f : 1.0f, 0), alongY(0, d.y > 0 ? -1.0f : 1.0f);
+    if (fx != tx && fy == ty)
+        return alongX;
+    if (fy != ty && fx == tx)
+        return alongY;
+    if (fx != tx && fy != ty)
+        return Solid(mGame->Clr(tx, fy)) ? alongX : alongY;
+    return std::fabs(d.x) > std::fabs(d.y) ? alongX : alongY;
 }
 
 void Bullet::Draw()

@@ -49,6 +49,8 @@ public:
     Bullet(GameState* game, Vector position, Vector direction, int side);
     void Tick() override;
     void Draw() override;
+    // The unit normal, facing the bullet, of the surface that stops its next step.
+    Vector SurfaceNormal() const;
 
     int mSide;
     Vector mDirection;

@@ -11,6 +11,8 @@
 #include "core/platform.h"
 #include "core/vkassert.h"
 #include "game/gamestate.h"
+#include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
@@ -203,8 +205,11 @@ void Playable::HandlePathing(PathingAction* order)
 
 void Playable::Tick()
 {
-    if (mHealth == 0)
+    if (mHealth == 0 && !mRemoved)
+    {
         mRemoved = true;
+        mGame->mEffects->UnitDown(GetCenter(), dynamic_cast<Intruder*>(this) != nullptr);
+    }
     if (mVelocity.GetLength() > 0)
         mFacing = mVelocity;
     mVelocity *= 0.8f;

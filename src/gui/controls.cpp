@@ -91,6 +91,12 @@ Button::Button(Widget* content_)
     }
 }
 
+Button::~Button()
+{
+    if (content != nullptr)
+        content->parent = nullptr;
+}
+
 Rectangle Button::getChildRectangle(Widget*)
 {
     return GetRectangle();
@@ -188,6 +194,16 @@ TextButton::~TextButton()
 void TextButton::SetText(const std::string& text)
 {
     mLabel->SetText(text);
+}
+
+void TextButton::SetTextScale(float scale)
+{
+    mLabel->SetTextScale(scale);
+}
+
+void TextButton::SetTextColor(Color color)
+{
+    mLabel->compiledText.SetColor(color.r, color.g, color.b, color.a);
 }
 
 CBButton::CBButton(Widget* content_, util::Callback<void()> callback_)

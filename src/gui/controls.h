@@ -23,6 +23,9 @@ public:
 
     // Changes the displayed text; a screen calls it whenever the content may have changed.
     void SetText(const std::string& text);
+    // The text's scale over the font's size (1 unless set; the shipped font is large, so a
+    // screen sets one that suits its controls).
+    void SetTextScale(float scale) { compiledText.SetScale(scale); }
 
     void Draw() override;
     void OnPointerDown(Vector, Pointer*) override {}
@@ -67,6 +70,8 @@ class Button : public WidgetContainer
 public:
     // content may be null (a plain plate); it is adopted without layout data, not owned.
     explicit Button(Widget* content);
+    // Detaches the content, which is not owned.
+    ~Button() override;
 
     const std::vector<Widget*>& getChildren() override { return children; }
     // The button's own rectangle, whatever the child.
@@ -102,6 +107,9 @@ public:
 
     // Changes the face's text.
     void SetText(const std::string& text);
+    // The face's text scale and colour.
+    void SetTextScale(float scale);
+    void SetTextColor(Color color);
 
 private:
     CenteredTextLabel* mLabel; // owned; the content until something removes it

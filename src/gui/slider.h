@@ -21,6 +21,8 @@ public:
     void SetPercentage(int percentage);
     // The value's percentage of the range.
     int GetPercentage() const;
+    // The caption's scale over the font's size (1 unless set).
+    void SetTextScale(float scale) { compiledText.SetScale(scale); }
 
     // Green outline, the centred caption and the knob at the value.
     void Draw() override;

@@ -21,7 +21,13 @@ void Callback<void(int)>::operator()(int value) const
 
 Widget::Widget() : parent(nullptr), layoutData(nullptr) {}
 
-Widget::~Widget() {}
+// A widget deleted while still in a container leaves it first, so that the container never
+// reads or writes through a deleted child later (its destructor, a draw, a key).
+Widget::~Widget()
+{
+    if (parent != nullptr)
+        parent->removeChild(this);
+}
 
 void Widget::OnKeyPress(unsigned int, int) {}
 
@@ -51,8 +57,25 @@ void WidgetContainer::OnKeyPress(unsigned int modifiers, int key)
 
 WidgetRoot::WidgetRoot() : focus(nullptr) {}
 
+WidgetRoot::~WidgetRoot()
+{
+    for (Widget* w : children)
+        w->parent = nullptr;
+    children.clear();
+}
+
 void WidgetRoot::setContent(Widget* w)
 {
+    // The old content leaves the tree, so that it can be placed elsewhere and the collector
+    // does not detach it from a root that no longer lists it.
+    for (Widget* old : children)
+    {
+        if (old != w)
+        {
+            old->parent = nullptr;
+            old->layoutData = nullptr;
+        }
+    }
     children.clear();
     children.push_back(w);
     w->parent = this;

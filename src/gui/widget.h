@@ -50,7 +50,7 @@ class Widget
 {
 public:
     Widget();
-    // Does not detach: removeChild and the screen's WidgetCollector do that.
+    // A widget still in a container detaches itself (removeChild on its parent) first.
     virtual ~Widget();
 
     // Draws at the rectangle the parent gives; called by the parent's Draw every frame.
@@ -107,9 +107,11 @@ class WidgetRoot : public WidgetContainer
 {
 public:
     WidgetRoot();
+    // Detaches the content, which is not owned.
+    ~WidgetRoot() override;
 
-    // Makes w the only content (parent set, no layout data); an earlier content widget is not
-    // detached.
+    // Makes w the only content (parent set, no layout data); an earlier content widget is
+    // detached (parent and layout data cleared).
     void setContent(Widget* w);
     // The content widget; there must be one.
     Widget* getContent();

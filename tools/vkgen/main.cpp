@@ -69,8 +69,11 @@ bool GenerateAll(const std::string& out)
     for (int n = 1; n <= 2; ++n)
         ok &= WriteLevel(out + "/level" + std::to_string(n) + ".png",
                          levels::FromMap(levels::Map(n)));
-    ok &= Report(sound::WriteWav(out + "/shoot2.wav", sound::Shot(), 1), out + "/shoot2.wav");
-    ok &= Report(sound::WriteWav(out + "/door.wav", sound::Door(), 1), out + "/door.wav");
+    for (int i = 0; i < sound::kEffectCount; ++i)
+    {
+        std::string path = out + "/" + sound::kEffects[i].file;
+        ok &= Report(sound::WriteWav(path, sound::kEffects[i].make(), 1), path);
+    }
     mkdir((out + "/music").c_str(), 0755);
     ok &= music::Write(out + "/music/music.mp3", 1);
     ok &= music::Write(out + "/music/music2.mp3", 2);

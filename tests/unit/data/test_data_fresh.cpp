@@ -80,9 +80,27 @@ TEST(DataFreshness, GeneratorRecreatesEveryShippedFileExactly)
             << "build/vkgen assets (see docs/ASSETS.md)";
     }
     // The list the game opens, so that a file the generator stops making is noticed here too.
-    for (const char* name :
-         {"tiles.png", "background.png", "level1.png", "level2.png", "stardos_stencil_bold_314.fnt",
-          "stardos_stencil_bold_314.png", "font.png", "capsfont.png", "button.png", "metaltile.png",
-          "particle.png", "shoot2.wav", "door.wav", "music/music.mp3", "music/music2.mp3"})
+    for (const char* name : {"tiles.png",
+                             "background.png",
+                             "level1.png",
+                             "level2.png",
+                             "stardos_stencil_bold_314.fnt",
+                             "stardos_stencil_bold_314.png",
+                             "font.png",
+                             "capsfont.png",
+                             "button.png",
+                             "metaltile.png",
+                             "particle.png",
+                             "shoot2.wav",
+                             "door.wav",
+                             "intruder.wav",
+                             "hit.wav",
+                             "down.wav",
+                             "doorbroken.wav",
+                             "doorfixed.wav",
+                             "won.wav",
+                             "lost.wav",
+                             "music/music.mp3",
+                             "music/music2.mp3"})
         EXPECT_EQ(made.count(name), 1u) << name;
 }

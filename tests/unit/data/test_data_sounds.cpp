@@ -44,11 +44,17 @@ void CloseMixer()
 TEST(SoundData, EffectsDecodeAsTheGameLoadsThem)
 {
     ASSERT_TRUE(OpenMixer("dummy")) << SDL_GetError();
+    // Short, audible, and low enough that the mixer's sum of a few of them does not clip.
     struct Case
     {
         const char* name;
         double minSeconds, maxSeconds;
-    } cases[] = {{"shoot2.wav", 0.1, 0.5}, {"door.wav", 0.3, 1.2}};
+        int maxPeak;
+    } cases[] = {{"shoot2.wav", 0.1, 0.5, 8000},     {"door.wav", 0.3, 1.2, 16000},
+                 {"intruder.wav", 0.2, 0.6, 12000},  {"hit.wav", 0.05, 0.3, 12000},
+                 {"down.wav", 0.3, 0.8, 12000},      {"doorbroken.wav", 0.4, 1.0, 12000},
+                 {"doorfixed.wav", 0.3, 0.8, 12000}, {"won.wav", 0.8, 2.0, 13000},
+                 {"lost.wav", 0.8, 2.0, 13000}};
     for (const Case& c : cases)
     {
         // The game opens the file and hands it to the WAV decoder through a read stream.
@@ -65,8 +71,8 @@ TEST(SoundData, EffectsDecodeAsTheGameLoadsThem)
         int peak = 0;
         for (int i = 0; i < frames * 2; ++i)
             peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-        EXPECT_GT(peak, 8000) << c.name << " is audible";
-        EXPECT_LT(peak, 32000) << c.name << " does not clip";
+        EXPECT_GT(peak, 6000) << c.name << " is audible";
+        EXPECT_LE(peak, c.maxPeak) << c.name << " leaves room for the others in the mix";
         // Starts and ends at silence: no click when a shot or a door starts or stops.
         EXPECT_LT(std::abs(s[0]) + std::abs(s[1]), 64) << c.name;
         EXPECT_LT(std::abs(s[frames * 2 - 2]) + std::abs(s[frames * 2 - 1]), 64) << c.name;
@@ -134,4 +140,41 @@ TEST(SoundData, BothTunesPlayForOverAMinuteAtFullLevelToTheirEndWithoutAClick)
         SCOPED_TRACE(name);
         CheckTune(name);
     }
+}
+
+TEST(SoundData, FourShotsAtOnceAtFullSampleVolumeStayBelowFullScale)
+{
+    // Shots fired on the same tick start together: the same waveform, aligned, is the loudest
+    // that four overlapping shots can add up to. The disk driver records the real mix.
+    vktest::TempDir dir;
+    std::string file = dir.File("shots.raw");
+    ASSERT_TRUE(OpenMixer("disk", file)) << SDL_GetError();
+    SDL_RWops* rw = SDL_RWFromFile(datatest::AssetPath("shoot2.wav").c_str(), "rb");
+    ASSERT_NE(rw, nullptr);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    Mix_Volume(-1, 128); // sample volume 100
+    SDL_LockAudio();
+    for (int channel = 0; channel < 4; ++channel)
+        ASSERT_EQ(Mix_PlayChannelTimed(channel, chunk, 0, -1), channel);
+    SDL_UnlockAudio();
+    while (Mix_Playing(-1) > 0)
+        SDL_Delay(5);
+    CloseMixer();
+    Mix_FreeChunk(chunk);
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
+    size_t count = bytes.size() / 2;
+    int peak = 0, atFullScale = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+        if (s[i] >= 32767 || s[i] <= -32768)
+            atFullScale++;
+    }
+    EXPECT_GT(peak, 16000) << "the four shots were heard together";
+    EXPECT_LT(peak, 32767);
+    EXPECT_EQ(atFullScale, 0);
 }

@@ -80,7 +80,7 @@ TEST(GuiTree, GetRootFollowsParentsAndSkipsTheWidgetItself)
     EXPECT_EQ(leaf.GetRoot(), nullptr);
 }
 
-TEST(GuiTree, SetContentReplacesWithoutDetachingTheOldContent)
+TEST(GuiTree, SetContentReplacesAndDetachesTheOldContent)
 {
     std::vector<std::string> log;
     Probe first("first", &log), second("second", &log);
@@ -93,11 +93,111 @@ TEST(GuiTree, SetContentReplacesWithoutDetachingTheOldContent)
     root.setContent(&second);
     ASSERT_EQ(root.getChildren().size(), 1u);
     EXPECT_EQ(root.getContent(), &second);
-    EXPECT_EQ(first.parent, &root); // left as it was
+    EXPECT_EQ(first.parent, nullptr);
+    EXPECT_EQ(first.layoutData, nullptr);
+
+    // Setting the same content again keeps it attached.
+    root.setContent(&second);
+    EXPECT_EQ(second.parent, &root);
 
     root.removeChild(&second);
     EXPECT_EQ(second.parent, nullptr);
     EXPECT_TRUE(root.getChildren().empty());
+}
+
+TEST(GuiTree, OldContentCanJoinALayoutAfterSetContent)
+{
+    std::vector<std::string> log;
+    Probe first("first", &log), second("second", &log);
+    VerticalWidgetList list;
+    WidgetRoot root;
+    root.setContent(&first);
+    root.setContent(&list);
+    list.addChild(&first); // asserted "no parent" while the old content kept the root
+    list.addChild(&second);
+    EXPECT_EQ(first.parent, &list);
+    ASSERT_EQ(list.getChildren().size(), 2u);
+    EXPECT_EQ(first.GetRoot(), &root);
+    root.OnPointerDown(Vector(5, 10), nullptr);
+    root.OnPointerDown(Vector(5, 60), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.Down(5,10)", "second.Down(5,12)"}));
+}
+
+namespace
+{
+// One layout of each family with one child added, so the same checks run over all of them.
+struct AnyLayout
+{
+    const char* name;
+    WidgetContainer* (*make)(Widget* child);
+};
+
+WidgetContainer* MakeAbsolute(Widget* child)
+{
+    AbsoluteLayout* l = new AbsoluteLayout;
+    l->addChild(child, Rectangle(Vector(0, 0), Vector(10, 10)));
+    return l;
+}
+WidgetContainer* MakeRelative(Widget* child)
+{
+    RelativeLayout* l = new RelativeLayout;
+    l->addChild(child, Rectangle(Vector(0, 0), Vector(0.5f, 0.5f)));
+    return l;
+}
+WidgetContainer* MakeList(Widget* child)
+{
+    VerticalWidgetList* l = new VerticalWidgetList;
+    l->addChild(child);
+    return l;
+}
+WidgetContainer* MakeGrid(Widget* child)
+{
+    GridLayout* l = new GridLayout(2, 2, Vector(0, 0));
+    l->addChild(child, GridCoord{{false, 0}, {false, 0}}, GridCoord{{false, 0}, {false, 0}});
+    return l;
+}
+} // namespace
+
+TEST(GuiTree, AChildDeletedBeforeItsLayoutLeavesIt)
+{
+    const AnyLayout layouts[] = {{"absolute", MakeAbsolute},
+                                 {"relative", MakeRelative},
+                                 {"list", MakeList},
+                                 {"grid", MakeGrid}};
+    for (const AnyLayout& kind : layouts)
+    {
+        std::vector<std::string> log;
+        Probe* child = new Probe("c", &log);
+        Probe* other = new Probe("o", &log);
+        WidgetContainer* layout = kind.make(child);
+        delete child;
+        // The layout no longer lists the deleted child, so its draw and its destructor (which
+        // detaches what is left) touch only live widgets.
+        EXPECT_TRUE(layout->getChildren().empty()) << kind.name;
+        layout->Draw();
+        EXPECT_TRUE(log.empty()) << kind.name;
+        delete layout;
+        delete other;
+    }
+}
+
+TEST(GuiTree, ContentOutlivingItsRootIsDetached)
+{
+    std::vector<std::string> log;
+    Probe content("c", &log);
+    {
+        WidgetRoot root;
+        root.setContent(&content);
+    }
+    EXPECT_EQ(content.parent, nullptr);
+    {
+        WidgetRoot* root = new WidgetRoot;
+        Probe* inner = new Probe("i", &log);
+        root->setContent(inner);
+        delete inner; // leaves the root
+        EXPECT_TRUE(root->getChildren().empty());
+        delete root;
+    }
 }
 
 TEST(GuiTree, RootPassesDrawAndScreenPointsToItsContent)
