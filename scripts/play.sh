@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game from the project root (where it finds assets/).
+# Sets up what playing needs, builds the game and starts it from the project root (where it
+# finds assets/).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" build -DVK_TESTS=OFF -DVK_BENCH=OFF
+"$root/scripts/setup.sh" play
+# Only the game: the tests, benchmarks and data generator need the packages of the test list.
+"$root/scripts/build.sh" build -DVK_TESTS=OFF -DVK_BENCH=OFF -DVK_TOOLS=OFF
 cd "$root"
 exec "$root/build/vaultkeep" "$@"

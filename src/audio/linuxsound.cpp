@@ -227,16 +227,16 @@ void LinuxSoundSystem::PlayMusic()
     const std::string& name = mPlaylist.front();
     if (mBrokenTracks.count(name) != 0)
         return;
-    // Music streams from the shipped assets only, never from the configuration folder. Missing
+    // Music streams from the shipped data only, never from the configuration folder. Missing
     // music, and a pipe or a device under the name (whose open would block or never end), just
     // stays silent; a folder decodes as a track that ends at once.
-    std::string path = "assets/" + name;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+    std::string path = Platform::FindShippedResource(name.c_str());
+    if (path.empty())
     {
         mBrokenTracks.insert(name);
         return;
     }
+    mTrackPath = path;
     mMusic = Mix_LoadMUS(path.c_str());
     if (mMusic == nullptr)
     {
@@ -318,9 +318,9 @@ void LinuxSoundSystem::MusicFinished()
     if (Platform::GetSeconds() - mTrackStart >= kShortestTrack)
         mQuickEnds.erase(name);
     else if (++mQuickEnds[name] >= kQuickEndsOfABrokenTrack && mBrokenTracks.insert(name).second)
-        Platform::LogError("Music assets/%s ends as soon as it starts: it holds no music, not "
+        Platform::LogError("Music %s ends as soon as it starts: it holds no music, not "
                            "playing it again",
-                           name.c_str());
+                           mTrackPath.c_str());
     mPlaylist.splice(mPlaylist.end(), mPlaylist, mPlaylist.begin());
     // On to the next track that may play; none when every one of them is broken.
     for (size_t tried = 0; tried < mPlaylist.size(); tried++)

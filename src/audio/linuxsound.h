@@ -41,7 +41,8 @@ public:
     ~LinuxSoundSystem() override;
 
     void EnqueueMp3(std::string name) override;
-    // Loads "assets/" + the front entry (never the configuration folder) and fades it in over
+    // Loads the front entry from the first shipped data folder that holds it (never from the
+    // configuration folder: Platform::FindShippedResource) and fades it in over
     // 2000 ms, played once. Requires a non-empty playlist.
     void PlayMusic() override;
     void Pause() override;
@@ -87,6 +88,7 @@ private:
     int mMixInitFlags; // what Mix_Init reported, so that Mix_Quit undoes only that
     std::atomic<bool> mTrackEnded; // set by the audio thread's hook, taken by Update
     double mTrackStart;            // Platform::GetSeconds when the current track was loaded
+    std::string mTrackPath;        // the file the current track was loaded from, for messages
     // Of track names that would not load or ended at once: not loaded again, so that a lone
     // broken track is not reopened from disk every frame. Emptied when a track is enqueued.
     std::set<std::string> mBrokenTracks;

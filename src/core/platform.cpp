@@ -3,6 +3,7 @@
 #include "core/platform.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,19 @@ std::string JoinPath(const char* folder, const char* name)
     std::string path(folder);
     path += "/";
     path += name;
+    return path;
+}
+
+// The running program's own path, resolved through its links; "" where /proc is missing.
+// It cannot change while the process runs, so it is read once.
+const std::string& ExePath()
+{
+    static const std::string path = []
+    {
+        char buffer[PATH_MAX];
+        ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+    }();
     return path;
 }
 } // namespace
@@ -160,13 +174,7 @@ FILE* OpenFileForWriting(const char* name)
 
 FILE* OpenResource(const char* name)
 {
-    char* folder = GetFilesDir();
-    std::string path = JoinPath(folder, name);
-    free(folder);
-    FILE* file = OpenPlainFile(path);
-    if (file != nullptr)
-        return file;
-    return OpenShippedResource(name);
+    return OpenFromFolders(DataFolders(), name);
 }
 
 bool IsUserResource(const char* name)
@@ -183,7 +191,102 @@ bool IsUserResource(const char* name)
 
 FILE* OpenShippedResource(const char* name)
 {
-    return OpenPlainFile(std::string("assets/") + name);
+    return OpenFromFolders(ShippedDataFolders(), name);
+}
+
+std::vector<std::string> DataFolders(bool makeUserFolder)
+{
+    std::vector<std::string> folders;
+    if (makeUserFolder)
+    {
+        char* own = GetFilesDir();
+        folders.push_back(own);
+        free(own);
+    }
+    else
+    {
+        // What GetFilesDir gives once it has run: the folder when it exists, else ".".
+        const char* home = getenv("HOME");
+        std::string own = home != nullptr ? std::string(home) + "/.config/quillmoss" : ".";
+        struct stat info;
+        if (mFilesDirOverride != nullptr)
+            own = mFilesDirOverride;
+        else if (home != nullptr && stat(own.c_str(), &info) != 0)
+            own = ".";
+        folders.push_back(own);
+    }
+    for (std::string& folder : ShippedDataFolders())
+        folders.push_back(std::move(folder));
+    return folders;
+}
+
+std::vector<std::string> ShippedDataFolders()
+{
+    std::vector<std::string> folders;
+    const char* given = getenv("VAULTKEEP_DATA");
+    if (given != nullptr && given[0] != 0)
+        folders.push_back(given);
+    folders.push_back("assets");
+    std::string installed = InstalledDataFolder(ExePath());
+    if (!installed.empty())
+        folders.push_back(installed);
+    return folders;
+}
+
+std::string InstalledDataFolder(const std::string& exePath)
+{
+    size_t slash = exePath.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    std::string folder = exePath.substr(0, slash);
+    // "<prefix>/bin" (or "<prefix>/games", where Debian keeps games) becomes
+    // "<prefix>/share/vaultkeep", which reads better in messages than the equivalent
+    // "<prefix>/bin/../share/vaultkeep"; other folders keep the "..".
+    size_t parent = folder.rfind('/');
+    if (parent != std::string::npos)
+    {
+        std::string last = folder.substr(parent + 1);
+        if (last == "bin" || last == "games")
+            return folder.substr(0, parent) + "/share/vaultkeep";
+    }
+    return folder + "/../share/vaultkeep";
+}
+
+FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name)
+{
+    for (const std::string& folder : folders)
+    {
+        FILE* file = OpenPlainFile(JoinPath(folder.c_str(), name));
+        if (file != nullptr)
+            return file;
+    }
+    return nullptr;
+}
+
+std::string FindShippedResource(const char* name)
+{
+    for (const std::string& folder : ShippedDataFolders())
+    {
+        // Tested without opening it: a pipe under the name would block the open. A folder
+        // counts, as the music decoder takes it for a track that ends at once.
+        std::string path = JoinPath(folder.c_str(), name);
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+            return path;
+    }
+    return std::string();
+}
+
+void LogPlacesTried(const char* name, const std::vector<std::string>& folders)
+{
+    std::string list;
+    for (const std::string& folder : folders)
+    {
+        if (!list.empty())
+            list += ", ";
+        list += JoinPath(folder.c_str(), name);
+    }
+    LogError("Looked for %s in: %s", name, list.c_str());
 }
 
 std::string GetServerAddress()

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/mathtypes.h"
 
@@ -61,15 +62,35 @@ Vector GetSize();
 char* GetFilesDir();
 // Opens a file in the configuration folder for writing ("wb"), or null.
 FILE* OpenFileForWriting(const char* name);
-// Opens a data file for reading: the configuration folder first, then the shipped data; or
-// null. Only plain files count: a pipe, a device or a folder under the name is no file.
+// Opens a data file for reading from the first of DataFolders() that holds it; or null.
+// Only plain files count: a pipe, a device or a folder under the name is no file.
 FILE* OpenResource(const char* name);
-// Opens a data file from the shipped data only ("assets/"), skipping the configuration folder;
-// or null. The fallback of a loader whose per-user file is broken.
+// Opens a data file from the shipped data only (ShippedDataFolders()), skipping the
+// configuration folder; or null. The fallback of a loader whose per-user file is broken.
 FILE* OpenShippedResource(const char* name);
 // True when OpenResource(name) finds its file in the configuration folder: a broken file there
 // is a mod's, and its loader falls back to the shipped one.
 bool IsUserResource(const char* name);
+// Every folder a data file is looked for in, in lookup order: the configuration folder, then
+// ShippedDataFolders(). Built afresh on each call. The configuration folder is GetFilesDir's,
+// made on demand; with makeUserFolder false it is worked out without making or logging
+// anything, for messages about a lookup that has already run.
+std::vector<std::string> DataFolders(bool makeUserFolder = true);
+// The folders of the shipped data, in lookup order: $VAULTKEEP_DATA when set and not empty,
+// "assets" in the working directory, and the installed data folder beside the program.
+std::vector<std::string> ShippedDataFolders();
+// The installed data folder for a program at exePath: "../share/vaultkeep" from its folder,
+// written "/usr/share/vaultkeep" for "/usr/bin/vaultkeep" or "/usr/games/vaultkeep"; "" for a
+// path without a folder.
+std::string InstalledDataFolder(const std::string& exePath);
+// Opens name for reading from the first of the folders that holds it as a plain file; or null.
+FILE* OpenFromFolders(const std::vector<std::string>& folders, const char* name);
+// Path of name in the first shipped folder that holds it as a plain file or a folder, or ""
+// when none does; for readers that want a path instead of a FILE* (music streams from it).
+std::string FindShippedResource(const char* name);
+// Logs on standard error where a data file that no place holds was looked for; callers add it
+// after their own report of the missing file.
+void LogPlacesTried(const char* name, const std::vector<std::string>& folders);
 // The "-s" address, else the built-in default host name.
 std::string GetServerAddress();
 // The program key code of an SDL 1.2 key symbol.

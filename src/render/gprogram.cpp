@@ -85,6 +85,8 @@ bool GShader::Compile(bool shipped)
     {
         mError = "no source";
         Platform::LogError("Could not get source for shader: %s\n", mPath);
+        Platform::LogPlacesTried(mPath, shipped ? Platform::ShippedDataFolders()
+                                                : Platform::DataFolders(false));
         glDeleteShader(shader);
         return false;
     }

@@ -66,11 +66,13 @@ Resources::~Resources()
 
 namespace
 {
-ImageData* DecodeImage(FILE* file, const char* name)
+// places: the folders the file was looked for in, for the message when none held it.
+ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places)
 {
     if (file == nullptr)
     {
         Platform::LogError("Failed to load image: %s, using placeholder", name);
+        Platform::LogPlacesTried(name, places);
         return imageloader_create_placeholder();
     }
     ImageData* image = imageloader_load_png(file);
@@ -87,12 +89,12 @@ ImageData* DecodeImage(FILE* file, const char* name)
 
 ImageData* Resources::LoadImage(const char* name)
 {
-    return DecodeImage(Platform::OpenResource(name), name);
+    return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false));
 }
 
 ImageData* Resources::LoadShippedImage(const char* name)
 {
-    return DecodeImage(Platform::OpenShippedResource(name), name);
+    return DecodeImage(Platform::OpenShippedResource(name), name, Platform::ShippedDataFolders());
 }
 
 TexRef Resources::LoadTexture(const char* name)

@@ -76,6 +76,8 @@ BmFont::BmFont(const char* fileName)
     if (error == FontOk)
         return;
     Platform::LogError("Font file %s: %s", fileName, FontErrorText(error));
+    if (error == FontCannotOpen)
+        Platform::LogPlacesTried(fileName, Platform::DataFolders(false));
     switch (error)
     {
     case FontCannotOpen:

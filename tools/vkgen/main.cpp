@@ -10,6 +10,7 @@
 
 #include "atlas.h"
 #include "dffont.h"
+#include "icons.h"
 #include "levels.h"
 #include "music.h"
 #include "preview.h"
@@ -78,6 +79,7 @@ bool GenerateAll(const std::string& out)
     mkdir((out + "/music").c_str(), 0755);
     ok &= music::Write(out + "/music/music.mp3", 1);
     ok &= music::Write(out + "/music/music2.mp3", 2);
+    ok &= icons::WriteAll(out + "/icons");
     return ok;
 }
 

@@ -291,7 +291,8 @@ TEST_F(GlTest, BuildFailuresAreLoggedAndLeaveTheProgramUnbuilt)
     };
     const Case cases[] = {
         {"shaders/missing.vert", "shaders/color.frag",
-         "Could not get source for shader: shaders/missing.vert\n"},
+         "Could not get source for shader: shaders/missing.vert\n\nLooked for "
+         "shaders/missing.vert in: "},
         {"shaders/color.vert", "shaders/broken.frag",
          "Shader Compile Errors in shaders/broken.frag:"},
         {"shaders/color.vert", "shaders/unlinked.frag",

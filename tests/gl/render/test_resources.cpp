@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/platform.h"
 #include "glfixture.h"
 #include "pixelformat.h"
 #include "render/drawing.h"
@@ -235,7 +236,16 @@ TEST_F(GlTest, MissingImageLogsOnceAndCachesThePlaceholderUnderItsName)
     TexRef missing("no_such_image.png");
     TexRef again("no_such_image.png");
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, "Failed to load image: no_such_image.png, using placeholder\n");
+    // The designed line, then the places that were tried, first to last.
+    std::string tried;
+    for (const std::string& folder : Platform::DataFolders())
+        tried += (tried.empty() ? "" : ", ") + folder + "/no_such_image.png";
+    EXPECT_EQ(log, "Failed to load image: no_such_image.png, using placeholder\nLooked for "
+                   "no_such_image.png in: " +
+                       tried + "\n");
+    EXPECT_NE(tried.find(files.Path() + "/no_such_image.png, assets/no_such_image.png"),
+              std::string::npos)
+        << tried;
     ASSERT_NE(*missing, nullptr);
     EXPECT_EQ(*missing, *again);
     EXPECT_EQ(missing->width, 16);

@@ -477,6 +477,36 @@ TEST_F(MusicTest, MusicIsReadFromTheAssetsOnly)
     EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
+// Music follows the shipped lookup order: $VAULTKEEP_DATA before "assets/". The track is heard
+// from the given folder although "assets/" holds a file of that name with no music in it;
+// without the variable that file is the one read, and the whole track stays silent.
+TEST_F(MusicTest, MusicComesFromTheFirstShippedPlaceThatHoldsIt)
+{
+    vktest::TempDir given;
+    given.Write("music/track.mp3", "");
+    ASSERT_TRUE(
+        vktest::CopyFile(vktest::ThirdPartyAudio("tessst.mp3"), given.File("music/track.mp3")));
+    vktest::WriteBytes(AssetPath("music/track.mp3"), "no music");
+    for (bool withVariable : {true, false})
+    {
+        SCOPED_TRACE(withVariable ? "VAULTKEEP_DATA set" : "VAULTKEEP_DATA unset");
+        if (withVariable)
+            setenv("VAULTKEEP_DATA", given.Path().c_str(), 1);
+        LinuxSoundSystem* sound = StartSoundSystem();
+        sound->EnqueueMp3("music/track.mp3");
+        sound->PlayMusic();
+        bool ended = WaitForTrackEnd();
+        StopSoundSystem();
+        unsetenv("VAULTKEEP_DATA");
+        ASSERT_TRUE(ended);
+        int peak = vktest::PeakOf(vktest::ReadPcm(DiskFile()));
+        if (withVariable)
+            EXPECT_GT(peak, 1000);
+        else
+            EXPECT_EQ(peak, 0);
+    }
+}
+
 TEST_F(MusicTest, ResumeBeforeAnyTrackDoesNothing)
 {
     std::string track = ShipTrack("tessst.mp3");

@@ -181,8 +181,11 @@ TEST_F(ShippedFontDeathTest, ABrokenShippedFontIsNamedAndEndsWithItsReport)
                  "header\\); using the shipped font\nFont file mod.fnt: Invalid font file: "
                  "common header\n" +
                      Report("Invalid font file: common header"));
-    EXPECT_DEATH(BmFont("gone.fnt"), "Font file gone.fnt: Failed to open bm font file\n" +
-                                         Report("Failed to open bm font file"));
+    // A file in no place: the places tried come between the line and the report.
+    EXPECT_DEATH(BmFont("gone.fnt"),
+                 "Font file gone.fnt: Failed to open bm font file\n"
+                 "Looked for gone.fnt in: [^\n]*/gone.fnt, assets/gone.fnt[^\n]*\n" +
+                     Report("Failed to open bm font file"));
 }
 
 // Numbers no font tool writes but that the format allows: the font loads, and laying out any

@@ -201,6 +201,10 @@ TEST_F(BmFontFilesDeathTest, MissingFile)
 {
     EXPECT_DEATH(BmFont("missing.fnt"),
                  "\nAssertion 'Failed to open bm font file' failed at src/bmfont:[0-9]+ in BmFont");
+    // Before the report, the places that were looked in, the per-user folder first.
+    EXPECT_DEATH(BmFont("missing.fnt"),
+                 "Looked for missing.fnt in: [^\n]*/missing.fnt, assets/missing.fnt[^\n]*\n"
+                 "\nAssertion 'Failed to open bm font file'");
 }
 
 // Descriptors written by other tools in layouts this reader does not take: each ends with the
