@@ -8,6 +8,7 @@
 #include "game/gameobject.h"
 #include "game/gamestate.h"
 #include "game/intruder.h"
+#include "game/leveleffects.h"
 #include "game/playable.h"
 #include "render/drawbatch.h"
 #include "render/drawing.h"
@@ -79,6 +80,8 @@ void ReferenceDraw(GameState* game)
     }
     for (GameObject* object : game->mObjects)
         object->Draw();
+    // The particles have a pass of their own, which the batching does not touch.
+    game->mEffects->Draw();
 
     gl_PopProjection();
 

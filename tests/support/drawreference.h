@@ -8,7 +8,7 @@ namespace vktest
 {
 // Draws the level screen of `game` as GameState::Draw would without any of its savings: the
 // background over the whole window with its own filter, every tile of the map blended, then
-// every marker and object with one draw call per shape, then what the game draws over the
+// every marker and object with one draw call per shape, the particles, then what the game draws over the
 // level (GameState::DrawOverlay). The window is not cleared.
 void ReferenceDraw(GameState* game);
 } // namespace vktest
