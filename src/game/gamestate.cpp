@@ -93,11 +93,11 @@ void GameState::DestroyObjects()
 
 void GameState::Update(float seconds)
 {
-    // Effects still running when the level ends play out under the end message.
-    mEffects->Update(kEffectStep);
     // Paused, nothing of the level runs, nor anything that ages with its ticks.
     if (mPaused)
         return;
+    // Effects still running when the level ends play out under the end message.
+    mEffects->Update(kEffectStep);
     if (mStatus != StatusPlaying)
         return;
 
