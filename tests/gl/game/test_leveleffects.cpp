@@ -162,3 +162,17 @@ TEST_F(LevelEffectsTest, PoolsAreFixedAndEffectsLeaveTheRandomStreamAlone)
     EXPECT_EQ(rand(), expected);
     EXPECT_LE(mGame->mEffects->GetAliveCount(), 48 + 256 + 160 + 192 + 96);
 }
+
+TEST_F(LevelEffectsTest, EffectsHoldStillWhileThePauseHoldsTheLevel)
+{
+    Load(kRange);
+    mGame->mEffects->Ricochet(Vector(100, 50), Vector(1, 0), Vector(-1, 0));
+    int alive = mGame->mEffects->GetAliveCount();
+    ASSERT_GT(alive, 0);
+    mGame->mPaused = true;
+    Run(60);
+    EXPECT_EQ(mGame->mEffects->GetAliveCount(), alive);
+    mGame->mPaused = false;
+    Run(60); // a second of updates outlives every spark
+    EXPECT_EQ(mGame->mEffects->GetAliveCount(), 0);
+}
