@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -61,19 +62,19 @@ Vector Centre(const GameObject* object)
     return object->mPosition + object->mSize * 0.5f;
 }
 
-// Where an entry door's intruders stand when they come in: the tile under the centre of an
-// intruder placed as EntryDoor::Tick places it, 32 units above the door's centre.
-IVec SpawnTile(const EntryDoor* door)
+// Where an entry door's intruders stand when they come in: the centre of an intruder placed as
+// EntryDoor::Tick places it, 32 units above the door's centre.
+Vector SpawnPoint(const EntryDoor* door)
 {
     Playable probe(door->mGame, Vector(0, 0), 2);
     Vector position = Centre(door) + Vector(0, -32);
-    return TileUnder(position + probe.mSize * 0.5f);
+    return position + probe.mSize * 0.5f;
 }
 
-bool Inside(const GameState* game, IVec tile)
+bool Inside(const GameState* game, Vector point)
 {
-    return tile.x >= 0 && tile.y >= 0 && tile.x < game->mImage->width &&
-           tile.y < game->mImage->height;
+    return point.x >= 0 && point.y >= 0 && point.x < 32.0f * game->mImage->width &&
+           point.y < 32.0f * game->mImage->height;
 }
 
 template <class T> std::vector<T*> AllOf(const GameState* game)
@@ -134,8 +135,10 @@ void CheckColours(const GameState* game, std::vector<LevelCheckProblem>* out)
     for (unsigned int c : order)
     {
         const Seen& s = seen[c];
-        std::string where =
-            s.count > 1 ? " (here and at " + std::to_string(s.count - 1) + " more places)" : "";
+        std::string where;
+        if (s.count > 1)
+            where = " (here and at " + std::to_string(s.count - 1) + " more place" +
+                    (s.count > 2 ? "s)" : ")");
         out->push_back(Warning(s.x, s.y,
                                "colour " + ColourText(c) + where +
                                    " is not in the legend: it plays as plain floor and makes "
@@ -192,14 +195,17 @@ void CheckEntryDoors(GameState* game, const std::vector<EntryDoor*>& doors,
                 "the tile below the entry door is not wall: the path search takes the entry "
                 "door for floor, so units and intruders route through it and stick there for "
                 "good. Put a wall (black) below it; intruders step out on its upper side."));
-        IVec at = SpawnTile(door);
+        Vector point = SpawnPoint(door);
+        IVec at(static_cast<int>(std::floor(point.x / 32)),
+                static_cast<int>(std::floor(point.y / 32)));
+        bool inside = Inside(game, point);
         unsigned int c = game->Clr(at.x, at.y);
-        if (!Inside(game, at) || Solid(c) || c == PixelBrown || c == PixelBlue)
+        if (!inside || Solid(c) || c == PixelBrown || c == PixelBlue)
             spawn->push_back(
                 Warning(tile.x, tile.y,
                         "the entry door's intruders appear 32 units above it, at tile (" +
                             std::to_string(at.x) + ", " + std::to_string(at.y) + "), which is " +
-                            (Inside(game, at) ? "not open ground" : "outside the picture") +
+                            (inside ? "not open ground" : "outside the picture") +
                             ": they stick there and never come in. Put open floor above the entry "
                             "door, inside the picture."));
     }
@@ -225,8 +231,8 @@ void CheckSecrets(GameState* game, const std::vector<EntryDoor*>& entries,
         bool reached = false;
         for (EntryDoor* entry : entries)
         {
-            IVec start = SpawnTile(entry);
-            if (Inside(game, start) && !probe.CalculatePath(start, goal).empty())
+            Vector point = SpawnPoint(entry);
+            if (Inside(game, point) && !probe.CalculatePath(TileUnder(point), goal).empty())
                 reached = true;
         }
         IVec corner = TileUnder(secret->mPosition);
