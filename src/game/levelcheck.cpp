@@ -109,6 +109,38 @@ const char* FormatName(unsigned int format)
     }
 }
 
+// Entry doors never open, yet the path search takes their tiles for floor (only walls and door
+// tiles stop it), and a way through one is a way nobody can walk. While this lives, the level's
+// picture is a copy in which the tiles of entry doors are walls, for the searches of the checks.
+class EntryDoorsWalled
+{
+public:
+    EntryDoorsWalled(GameState* game, const std::vector<EntryDoor*>& doors)
+        : mGame(game), mOriginal(game->mImage), mCopy(*game->mImage)
+    {
+        size_t bytes = static_cast<size_t>(mCopy.width) * mCopy.height * 4;
+        mPixels.assign(mOriginal->pixels, mOriginal->pixels + bytes);
+        for (EntryDoor* door : doors)
+        {
+            IVec tile = TileUnder(door->mPosition);
+            unsigned char* p = &mPixels[(static_cast<size_t>(tile.y) * mCopy.width + tile.x) * 4];
+            p[0] = p[1] = p[2] = 0;
+            p[3] = 255;
+        }
+        mCopy.pixels = mPixels.data();
+        game->mImage = &mCopy;
+    }
+    ~EntryDoorsWalled() { mGame->mImage = mOriginal; }
+    EntryDoorsWalled(const EntryDoorsWalled&) = delete;
+    EntryDoorsWalled& operator=(const EntryDoorsWalled&) = delete;
+
+private:
+    GameState* mGame;     // not owned
+    ImageData* mOriginal; // the level's own picture, not owned
+    ImageData mCopy;      // its record, over mPixels
+    std::vector<unsigned char> mPixels;
+};
+
 void CheckColours(const GameState* game, std::vector<LevelCheckProblem>* out)
 {
     struct Seen
@@ -212,6 +244,7 @@ void CheckEntryDoors(GameState* game, const std::vector<EntryDoor*>& doors,
 }
 
 // Intruders break every locked door in their way, so the search runs with every door broken.
+// Run while the entry doors are walled.
 void CheckSecrets(GameState* game, const std::vector<EntryDoor*>& entries,
                   std::vector<LevelCheckProblem>* out)
 {
@@ -250,6 +283,7 @@ void CheckSecrets(GameState* game, const std::vector<EntryDoor*>& entries,
         door->Fix();
 }
 
+// Run while the entry doors are walled.
 void CheckUnits(GameState* game, std::vector<LevelCheckProblem>* out)
 {
     std::vector<GameObject*> targets; // of GameObject*, not owned: medkits and doors
@@ -364,8 +398,11 @@ std::vector<LevelCheckProblem> levelcheck_Check(GameState* game)
     CheckDoorsAndCameras(game, &doors, &cameras, &types);
     std::vector<EntryDoor*> entries = AllOf<EntryDoor>(game);
     CheckEntryDoors(game, entries, &below, &spawn);
-    CheckSecrets(game, entries, &secrets);
-    CheckUnits(game, &units);
+    {
+        EntryDoorsWalled walled(game, entries);
+        CheckSecrets(game, entries, &secrets);
+        CheckUnits(game, &units);
+    }
 
     std::vector<LevelCheckProblem> all;
     for (auto* part :
