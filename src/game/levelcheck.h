@@ -15,9 +15,27 @@ const int kLevelCheckMaxHeight = 22;
 // The idle squad's simulation: how many runs, each from its own state of rand().
 const int kLevelCheckRuns = 8;
 
+// The rules of the checker, in the order their problems are listed.
+enum LevelCheckRule
+{
+    CheckFile,            // unreadable, not a PNG, not 8-bit RGBA, too large to load
+    CheckSize,            // larger than the window shows
+    CheckNoUnit,          // nobody to command
+    CheckNoSecret,        // nothing to guard
+    CheckColour,          // a colour outside the legend
+    CheckDoorOrientation, // a door or entry door with nothing to attach to
+    CheckEntryBelow,      // an entry door without wall below it
+    CheckSpawn,           // an entry door whose intruders appear off open ground
+    CheckSecretReach,     // a secret that no intruder can reach
+    CheckUnitReach,       // a unit that can reach no medkit and no door
+    CheckCamera,          // a camera with no wall beside it
+    CheckUnitType,        // a unit type the game does not know
+};
+
 // One thing wrong with a level.
 struct LevelCheckProblem
 {
+    LevelCheckRule rule;
     bool error;       // an error makes the level unusable (exit status 1); otherwise a warning
     int x;            // the tile at fault, counted from 0 at the top-left pixel; -1 when no one
     int y;            // tile is (the whole file or level)

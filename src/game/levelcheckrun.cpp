@@ -11,6 +11,7 @@
 #include "app/system.h"
 #include "game/gamestate.h"
 #include "game/levelcheck.h"
+#include "game/objects.h"
 
 namespace
 {
@@ -165,8 +166,20 @@ int levelcheck_Main(const char* file)
         printf("%s\n", levelcheck_Format(problem).c_str());
         errors = errors || problem.error;
     }
+    size_t unreachable = 0;
+    for (const LevelCheckProblem& problem : problems)
+        unreachable += problem.rule == CheckSecretReach ? 1 : 0;
+    size_t secrets = 0;
+    for (GameObject* object : game->mObjects)
+        secrets += dynamic_cast<Secret*>(object) != nullptr ? 1 : 0;
     if (errors)
         printf("idle squad: not played, because the level has errors\n");
+    else if (unreachable == secrets)
+        // Intruders walk only where the path search leads them, so the outcome is sure; and
+        // the crowd that gathers where they stand, searching again at every tick, would take
+        // the runs many times longer than any level that can be lost.
+        printf("idle squad: held for 180 s (0 runs: no intruder can reach a secret, so no run "
+               "can be lost)\n");
     else
         printf("%s\n", levelcheck_IdleLine(
                            levelcheck_IdleSquad(game, picture, kLevelCheckRuns, kUpdatesPerLevel))

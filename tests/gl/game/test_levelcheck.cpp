@@ -146,8 +146,9 @@ TEST_F(LevelCheckTest, CheckingLeavesTheLevelAsLoaded)
 
 TEST(LevelCheckFormat, LinesStartWithTheSeverityAndNameThePlace)
 {
-    EXPECT_EQ(levelcheck_Format({true, -1, -1, "no unit."}), "error: no unit.");
-    EXPECT_EQ(levelcheck_Format({false, 0, 12, "a camera."}), "warning: (0, 12): a camera.");
+    EXPECT_EQ(levelcheck_Format({CheckNoUnit, true, -1, -1, "no unit."}), "error: no unit.");
+    EXPECT_EQ(levelcheck_Format({CheckCamera, false, 0, 12, "a camera."}),
+              "warning: (0, 12): a camera.");
 }
 
 TEST_F(LevelCheckTest, FilesTheLoaderCannotTakeAreRefusedWithTheirName)
