@@ -2,6 +2,7 @@
 // picture loaded and checked, and the level played with an idle squad.
 #include <GL/gl.h>
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,65 @@ private:
     int mFd;
     int mSaved;
 };
+
+// While it lives, standard error goes to a file; at the end its lines go on to standard error,
+// except the one about shaders that cannot be built without GL. An abort in between (a start-up
+// failure of the level state, such as its font missing) passes every line on first.
+class StartupMessages
+{
+public:
+    StartupMessages()
+    {
+        fflush(stderr);
+        mFile = tmpfile();
+        sRealFd = dup(STDERR_FILENO);
+        if (mFile == nullptr || sRealFd < 0)
+            return;
+        sFileFd = fileno(mFile);
+        dup2(sFileFd, STDERR_FILENO);
+        mPreviousAbort = signal(SIGABRT, PassOnAndAbort);
+    }
+    ~StartupMessages()
+    {
+        if (mFile == nullptr || sRealFd < 0)
+            return;
+        fflush(stderr);
+        signal(SIGABRT, mPreviousAbort);
+        dup2(sRealFd, STDERR_FILENO);
+        close(sRealFd);
+        sRealFd = -1;
+        sFileFd = -1;
+        rewind(mFile);
+        char line[1024];
+        while (fgets(line, sizeof line, mFile) != nullptr)
+            if (strcmp(line, "Could not create shader\n") != 0)
+                fputs(line, stderr);
+        fclose(mFile);
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+private:
+    // Async-signal-safe calls only: lseek, read, write, signal, raise.
+    static void PassOnAndAbort(int number)
+    {
+        char buffer[512];
+        ssize_t got;
+        lseek(sFileFd, 0, SEEK_SET);
+        while ((got = read(sFileFd, buffer, sizeof buffer)) > 0)
+            if (write(sRealFd, buffer, static_cast<size_t>(got)) != got)
+                break;
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+
+    FILE* mFile; // owned
+    void (*mPreviousAbort)(int) = SIG_DFL;
+    static int sFileFd; // the file's descriptor and the real standard error, for the handler
+    static int sRealFd;
+};
+int StartupMessages::sFileFd = -1;
+int StartupMessages::sRealFd = -1;
 
 // A copy the loader may own.
 ImageData* CopyPicture(const ImageData* picture)
@@ -138,25 +198,9 @@ int levelcheck_Main(const char* file)
         // Without GL the effects' shaders cannot be built, which is expected here; every other
         // message of the start-up (a data file missing, say) is passed on.
         OutputHold hold(stdout);
-        fflush(stderr);
-        FILE* messages = tmpfile();
-        int savedErr = dup(STDERR_FILENO);
-        if (messages != nullptr)
-            dup2(fileno(messages), STDERR_FILENO);
+        StartupMessages messages;
         system = new System();
         game = new GameState(system);
-        fflush(stderr);
-        dup2(savedErr, STDERR_FILENO);
-        close(savedErr);
-        if (messages != nullptr)
-        {
-            rewind(messages);
-            char line[1024];
-            while (fgets(line, sizeof line, messages) != nullptr)
-                if (strcmp(line, "Could not create shader\n") != 0)
-                    fputs(line, stderr);
-            fclose(messages);
-        }
     }
     game->LoadLevelImage(1, CopyPicture(picture));
     problems = levelcheck_Check(game);
