@@ -37,6 +37,7 @@ std::vector<std::string> With(std::vector<std::pair<int, std::string>> rows)
 
 struct Expected
 {
+    LevelCheckRule rule;
     bool error;
     int x, y;
     const char* words; // a part of the line that says what goes wrong
@@ -53,50 +54,55 @@ const RuleCase kRules[] = {
     {"clean", kClean, {}},
     {"colour outside the legend",
      With({{1, "#.?.......#"}, {4, "^.......?.#"}}),
-     {{false, 2, 1,
+     {{CheckColour, false, 2, 1,
        "colour 0 (R 0, G 0, B 0, A 0) (here and at 1 more place) is not in the "
        "legend"}}},
     {"door with nothing to attach to",
      With({{5, "#.0.L.+...#"}}),
-     {{false, 4, 5, "the door has no wall, door or entry door"}}},
+     {{CheckDoorOrientation, false, 4, 5, "the door has no wall, door or entry door"}}},
     {"entry door with nothing to attach to",
      With({{5, "#.0.E.+...#"}}),
-     {{false, 4, 5, "makes no entry door: no intruder comes in here"}}},
+     {{CheckDoorOrientation, false, 4, 5, "makes no entry door: no intruder comes in here"}}},
     {"entry door with floor below",
      With({{3, "##L######.#"}}),
-     {{false, 9, 2, "the tile below the entry door is not wall"}}},
+     {{CheckEntryBelow, false, 9, 2, "the tile below the entry door is not wall"}}},
     {"the only way in leads through an entry door",
      With({{3, "#########.#"}}),
-     {{false, 9, 2, "the tile below the entry door is not wall"},
-      {false, 7, 6, "no intruder can reach the secret from any entry door"}}},
+     {{CheckEntryBelow, false, 9, 2, "the tile below the entry door is not wall"},
+      {CheckSecretReach, false, 7, 6, "no intruder can reach the secret from any entry door"}}},
     {"entry door whose intruders appear in a wall",
      With({{1, "#........##"}}),
-     {{false, 9, 2, "at tile (9, 1), which is not open ground"}}},
+     {{CheckSpawn, false, 9, 2, "at tile (9, 1), which is not open ground"}}},
     {"entry door whose intruders appear outside the picture",
      With({{0, "#########E#"}, {1, "#........##"}, {2, "#.......###"}}),
-     {{false, 9, 0, "at tile (9, -1), which is outside the picture"},
-      {false, 7, 6, "no intruder can reach the secret from any entry door"}}},
+     {{CheckSpawn, false, 9, 0, "at tile (9, -1), which is outside the picture"},
+      {CheckSecretReach, false, 7, 6, "no intruder can reach the secret from any entry door"}}},
     {"secret walled in",
      With({{4, "^.......###"}, {5, "#.0...+.#X#"}, {6, "#.......###"}}),
-     {{false, 9, 5, "no intruder can reach the secret from any entry door"}}},
-    {"no entry door", With({{2, "#.......###"}}), {{false, 7, 6, "the level has no entry door"}}},
+     {{CheckSecretReach, false, 9, 5, "no intruder can reach the secret from any entry door"}}},
+    {"no entry door",
+     With({{2, "#.......###"}}),
+     {{CheckSecretReach, false, 7, 6, "the level has no entry door"}}},
     {"unit walled in",
      With({{4, "^.....###.#"}, {5, "#.+...#0#.#"}, {6, "#..XX.###.#"}}),
-     {{false, 7, 5, "the unit can reach no medkit and no door"}}},
+     {{CheckUnitReach, false, 7, 5, "the unit can reach no medkit and no door"}}},
     {"camera with no wall beside it",
      With({{5, "#.0.^.+...#"}}),
-     {{false, 4, 5, "the camera has no wall"}}},
+     {{CheckCamera, false, 4, 5, "the camera has no wall"}}},
     {"unit types the game does not know",
      With({{5, "#.0.2.+.9.#"}}),
-     {{false, 4, 5, "the unit has type 2"}, {false, 8, 5, "the unit has type 9"}}},
-    {"no unit", With({{5, "#.....+...#"}}), {{true, -1, -1, "the level has no unit"}}},
-    {"no secret", With({{6, "#.........#"}}), {{true, -1, -1, "the level has no secret"}}},
+     {{CheckUnitType, false, 4, 5, "the unit has type 2"},
+      {CheckUnitType, false, 8, 5, "the unit has type 9"}}},
+    {"no unit", With({{5, "#.....+...#"}}), {{CheckNoUnit, true, -1, -1, "the level has no unit"}}},
+    {"no secret",
+     With({{6, "#.........#"}}),
+     {{CheckNoSecret, true, -1, -1, "the level has no secret"}}},
     {"wider than the window",
      {"########################################", "#0.....................................#",
       "#X.....................................#", "########################################"},
-     {{true, -1, -1, "the level is 40 x 4 tiles, more than the 39 x 22"},
-      {false, 1, 2, "the level has no entry door"},
-      {false, 1, 1, "the unit can reach no medkit and no door"}}},
+     {{CheckSize, true, -1, -1, "the level is 40 x 4 tiles, more than the 39 x 22"},
+      {CheckSecretReach, false, 1, 2, "the level has no entry door"},
+      {CheckUnitReach, false, 1, 1, "the unit can reach no medkit and no door"}}},
 };
 
 class LevelCheckTest : public LevelStateTest
@@ -125,6 +131,7 @@ TEST_F(LevelCheckTest, EachRuleNamesItsPlaceAndWhatGoesWrong)
         ASSERT_EQ(found.size(), rule.problems.size()) << all;
         for (size_t i = 0; i < found.size(); i++)
         {
+            EXPECT_EQ(found[i].rule, rule.problems[i].rule) << all;
             EXPECT_EQ(found[i].error, rule.problems[i].error) << all;
             EXPECT_EQ(found[i].x, rule.problems[i].x) << all;
             EXPECT_EQ(found[i].y, rule.problems[i].y) << all;
