@@ -54,8 +54,9 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
 
 // The rules on a level just loaded into game (LoadLevel or LoadLevelImage, before any update):
 // size, units, secrets, colours, doors, entry doors, cameras and reachability by the game's
-// own path search. Leaves the level as loaded. Problems come in the order of the rules, and
-// within a rule in scan order (top row first, left to right).
+// own path search. Leaves the level as loaded, though the probe units it makes for the
+// searches draw from rand(), as every new unit does. Problems come in the order of the rules
+// (LevelCheckRule), and within a rule in scan order (top row first, left to right).
 std::vector<LevelCheckProblem> levelcheck_Check(GameState* game);
 
 // The outcome of the idle squad's runs.
