@@ -212,9 +212,9 @@ std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::v
         c->closed = true;
         open.RemoveAt(slot);
 
-        // An entry-door tile is a dead end: reached and listed like floor, so that the order
-        // of the open list (and with it every route that does not pass the door) stays as it
-        // was, but never a step on the way anywhere. It may still be the goal, and a unit
+        // An entry-door tile is a dead end: reached and listed like floor, so that a search
+        // that never takes it from the open list runs exactly as it did when entry doors were
+        // passable, but never a step on the way anywhere. It may still be the goal, and a unit
         // standing on one may still leave it.
         if (c != first && PixelAt(image, c->pos.x, c->pos.y) == PixelBlue &&
             EntryDoorOn(c->pos.x, c->pos.y, doors))
