@@ -48,6 +48,7 @@ REATTACK = 2.0        # level seconds after which the same attack order is given
 RETURN_WAIT = 5.0     # level seconds a unit sent back to its post is given to get there
 PANEL_SHADE = 0.45    # the banners' panel keeps this much of what lies beneath
 TRACK_JUMP = 48       # how far a figure may move between two screenshots and still be itself
+REMEMBER = 1.0        # seconds of play a covered figure is still believed where it was
 
 
 def write_png(path, rgb):
@@ -208,12 +209,20 @@ class Sight:
             n = int(np.argmin(row)) if not row.all() else 23
             if n > 22 or not green[y:y + 4, x].all():
                 continue
+            # The bar's black strip frames its left end. Where another figure covers the left
+            # end, the visible rest of the green would give a wrong centre: it waits for a
+            # clear view. A covered right end hides health, which the tracker then keeps.
+            if not (black[y - 1:y + 5, x - 1].all() and black[y - 1, x:x + 4].all() and
+                    black[y + 4, x:x + 4].all()):
+                continue
+            whole = n == 22 or (black[y:y + 4, x + n].all() and black[y - 1, x + n])
             cx, cy = int(x) + 11, int(y) + 21
             if cy + 11 >= H:
                 continue
             side = self.side(cx, cy)
             if side:
                 found.append({"x": cx, "y": cy, "health": round(100 * n / 22), "side": side,
+                              "whole": bool(whole),
                               "sel": side != "intruder" and self.ring(cx, cy, "green") >= 4})
         return found
 
@@ -265,21 +274,26 @@ class Sight:
 
 
 class Tracker:
-    """Follows figures from one screenshot to the next, as an eye does, and names them."""
+    """Follows figures from one screenshot to the next, as an eye does, names them, and keeps
+    in mind for a moment a figure that another one covers."""
 
     def __init__(self):
         self.next = 1
-        self.tracks = {}  # id -> (x, y, group, time last seen)
-        self.kind = {}    # id -> votes for "trooper" / "engineer"
+        self.tracks = {}     # id -> the figure as last seen (a unit dict), with "clock"
+        self.sightings = {}  # id -> how many screenshots showed it
+        self.health = {}     # id -> health its bar last showed whole
+        self.kind = {}       # id -> votes for "trooper" / "engineer"
 
-    def follow(self, sight):
+    def follow(self, sight, clock):
+        """Names the figures of the sight (their "id") and adds those that were seen less
+        than REMEMBER seconds of play ago, marked "ghost", where they were last seen."""
         pairs = []
         for i, u in enumerate(sight.units):
             group = u["side"] == "intruder"
-            for tid, (x, y, g, seen) in self.tracks.items():
-                reach = TRACK_JUMP + 200 * (sight.time - seen)
-                d = math.hypot(u["x"] - x, u["y"] - y)
-                if g == group and d < reach:
+            for tid, t in self.tracks.items():
+                reach = min(TRACK_JUMP + 200 * (clock - t["clock"]), 200)
+                d = math.hypot(u["x"] - t["x"], u["y"] - t["y"])
+                if (t["side"] == "intruder") == group and d < reach:
                     pairs.append((d, i, tid))
         pairs.sort()
         taken_u, taken_t = set(), set()
@@ -293,13 +307,20 @@ class Tracker:
             if i not in taken_u:
                 u["id"] = self.next
                 self.next += 1
-            self.tracks[u["id"]] = (u["x"], u["y"], u["side"] == "intruder", sight.time)
+            self.sightings[u["id"]] = u["seen"] = self.sightings.get(u["id"], 0) + 1
+            if u["whole"]:
+                self.health[u["id"]] = u["health"]
+            else:
+                u["health"] = max(u["health"], self.health.get(u["id"], 0))
             if u["side"] != "intruder":
                 votes = self.kind.setdefault(u["id"], {"trooper": 0, "engineer": 0})
                 votes[u["side"]] += 1
                 u["side"] = max(votes, key=votes.get)
-        # A figure not seen for half a second is gone (it fell, or left the picture).
-        self.tracks = {t: v for t, v in self.tracks.items() if sight.time - v[3] < 0.5}
+            self.tracks[u["id"]] = dict(u, clock=clock)
+        # A figure not seen for a while is gone (it fell, or left the picture).
+        self.tracks = {t: v for t, v in self.tracks.items() if clock - v["clock"] < REMEMBER}
+        for tid in self.tracks.keys() - taken_t - {u["id"] for u in sight.units}:
+            sight.units.append(dict(self.tracks[tid], ghost=True))
 
 
 class Player:
@@ -313,6 +334,7 @@ class Player:
         self.last_command = -1e9
         self.commands = 0
         self.pauses = 0
+        self.looks = 0          # screenshots taken
         self.clock = 0.0        # level seconds played, counted from the screenshots
         self.start_rgb = None   # the first screenshot of the level, no banner on it
         self.panel = None       # (x0, y0, x1, y1) of the paused banner's panel, once seen
@@ -322,6 +344,7 @@ class Player:
         self.sent_back = {}     # squad id -> level seconds when sent to its post
         self.handled = set()    # intruder ids already answered with a pause
         self.last_box = None
+        self.last_was_box = False
         self.target = None      # intruder id last ordered attacked
         self.target_time = -1e9
         self.resumed = -1e9     # level seconds at the last resume
@@ -357,6 +380,7 @@ class Player:
 
     def command(self, text, action, *args):
         self.log(text)
+        self.last_was_box = action == self.win.drag
         action(*args)
         self.commands += 1
         if self.shots:
@@ -378,6 +402,10 @@ class Player:
         if all(u["sel"] for u in wanted):
             if allow_more or len(selected) == len(wanted) or self.last_box == key:
                 return False
+        elif self.last_box == key and self.last_was_box:
+            # The same box twice without the rings showing it: two figures stand so close
+            # that the rings cannot be told apart; the hand goes on with what it has.
+            return False
         m = 5 if len(wanted) == 1 else 12
         x0, y0 = min(u["x"] for u in wanted) - m, min(u["y"] for u in wanted) - m
         x1, y1 = max(u["x"] for u in wanted) + m, max(u["y"] for u in wanted) + m
@@ -428,7 +456,9 @@ class Player:
     def decide(self, known, now):
         now_ids = {u["id"] for u in now.units}
         squad = [u for u in known.units if u["side"] != "intruder" and u["id"] in now_ids]
-        intruders = [u for u in known.units if u["side"] == "intruder"]
+        # A figure that showed on only a screenshot or two was a trick of the light (a bar
+        # half hidden, a burst of sparks over a sprite).
+        intruders = [u for u in known.units if u["side"] == "intruder" and u["seen"] >= 3]
         if not squad:
             return self.resume(now, "no squad left")
         for uid in list(self.tasks):
@@ -440,7 +470,7 @@ class Player:
                    if any(math.hypot(t["x"] - u["x"], t["y"] - u["y"]) < ENGAGE and
                           self.map.can_see((u["x"], u["y"]), (t["x"], t["y"])) for u in squad)]
         if threats:
-            fresh = [t["id"] for t in threats if t["id"] not in self.handled]
+            fresh = [t["id"] for t in threats if t["id"] not in self.handled and "ghost" not in t]
             self.handled.update(fresh)
             if self.pause_allowed and not now.paused and (
                     fresh or self.clock - self.resumed >= PAUSE_EVERY):
@@ -466,7 +496,8 @@ class Player:
             fighters = [u for u in squad if self.tasks.get(u["id"], ["-"])[0] != "heal"] or squad
             if self.select(fighters, now, True):
                 return True
-            aim = next((t for t in now.units if t["id"] == target["id"]), None)
+            aim = next((t for t in now.units if t["id"] == target["id"] and "ghost" not in t),
+                       None)
             if aim and (target["id"] != self.target or self.clock - self.target_time > REATTACK):
                 x, y = self.aim_point(aim, now)
                 self.command("attack intruder %d at %d, %d (health %d)" % (
@@ -514,9 +545,12 @@ class Player:
         rgb = self.win.grab()
         when = time.monotonic()
         sight = Sight(rgb, when, self)
-        self.tracker.follow(sight)
-        if self.history and not self.history[-1].paused and not sight.paused:
-            self.clock += when - self.history[-1].time
+        if self.history:
+            # The level stood still from some moment between a running and a paused picture.
+            running = (not self.history[-1].paused) + (not sight.paused)
+            self.clock += (when - self.history[-1].time) * running / 2
+        self.looks += 1
+        self.tracker.follow(sight, self.clock)
         self.history.append(sight)
         self.history = [s for s in self.history if when - s.time < 3]
         return sight
@@ -536,7 +570,7 @@ class Player:
         self.medkits = self.map.medkits()
         for kx, ky in self.medkits:
             self.static_white[ky - 16:ky + 16, kx - 16:kx + 16] = True
-        self.tracker.follow(first)
+        self.tracker.follow(first, 0.0)
         self.history.append(first)
         self.posts = {u["id"]: (u["x"], u["y"]) for u in first.units if u["side"] != "intruder"}
         self.log("squad %s, medkits %s, open tiles %d" % (
@@ -600,9 +634,11 @@ def one_run(args, number):
         player = Player(window, args.pause, log, shots)
         began = time.monotonic()
         outcome = player.play(LEVEL_SECONDS * 3)
+        real = time.monotonic() - began
         return outcome == "won", "%s after %.1f s of level time (%.0f s real), %d commands, " \
-            "%d pauses" % (outcome, player.clock, time.monotonic() - began, player.commands,
-                           player.pauses)
+            "%d pauses, %.0f screenshots a second" % (outcome, player.clock, real,
+                                                      player.commands, player.pauses,
+                                                      player.looks / real)
     finally:
         if log:
             log.close()
