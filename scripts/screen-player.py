@@ -42,6 +42,7 @@ ENGAGE = 224          # intruders a squad unit sees closer than this are fought
 HEAL_BELOW = 70       # a unit below this goes to a medkit once no intruder is in sight
 RETREAT_BELOW = 40    # in a fight, a unit this hurt steps back to a medkit this close
 RETREAT_REACH = 160
+HEAL_WAIT = 4.0       # level seconds after which a unit sent to heal counts as free again
 STRAY = 96            # a unit farther than this from its post walks back when all is quiet
 PAUSE_EVERY = 1.0     # seconds of play in a fight between two pauses
 REATTACK = 2.0        # level seconds after which the same attack order is given again
@@ -273,6 +274,76 @@ class Sight:
         return "lost" if widest > 380 else "won"
 
 
+class Countdown:
+    """Reads the HUD's countdown ("Time Remaining: m:ss"), the last four glyphs of its line.
+
+    The script knows no font: it learns the digits' shapes from the countdown itself, which
+    starts at 3:00 and loses a second each second of play, and then reads them by shape."""
+
+    def __init__(self):
+        self.shapes = []  # of (bool array, digit): the glyphs learnt so far
+
+    @staticmethod
+    def glyphs(rgb):
+        ink = rgb[8:56, 280:1040].min(axis=2) > 170
+        cols = np.nonzero(ink.any(axis=0))[0]
+        if len(cols) == 0:
+            return []
+        # A column without ink separates two glyphs (the stencil cuts run slanted).
+        breaks = np.nonzero(np.diff(cols) > 1)[0]
+        starts = np.concatenate(([cols[0]], cols[breaks + 1]))
+        ends = np.concatenate((cols[breaks], [cols[-1]]))
+        out = []
+        for x0, x1 in zip(starts, ends):
+            part = ink[:, x0:x1 + 1]
+            rows = np.nonzero(part.any(axis=1))[0]
+            out.append(part[rows[0]:rows[-1] + 1])
+        return out
+
+    def match(self, glyph):
+        best, digit = 1.0, None
+        for shape, d in self.shapes:
+            if abs(shape.shape[0] - glyph.shape[0]) > 1 or abs(shape.shape[1] - glyph.shape[1]) > 1:
+                continue
+            h, w = max(shape.shape[0], glyph.shape[0]), max(shape.shape[1], glyph.shape[1])
+            a = np.zeros((h, w), bool)
+            b = np.zeros((h, w), bool)
+            a[:shape.shape[0], :shape.shape[1]] = shape
+            b[:glyph.shape[0], :glyph.shape[1]] = glyph
+            miss = (a ^ b).sum() / max(1, (a | b).sum())
+            if miss < best:
+                best, digit = miss, d
+        return digit if best < 0.2 else None
+
+    def read(self, rgb, guess):
+        """Seconds left as the HUD shows them, or None when it cannot tell; guess (seconds
+        left by the player's own count) teaches it the digits it has not seen yet."""
+        g = self.glyphs(rgb)
+        if len(g) < 4:
+            return None
+        digits = [g[-4], g[-2], g[-1]]  # minutes, tens, ones; g[-3] is the colon
+        known = [self.match(d) for d in digits]
+        if None not in known:
+            return known[0] * 60 + known[1] * 10 + known[2]
+        fits = []
+        # The HUD shows whole seconds left, rounded down; near a change of the shown second
+        # the player's own count may be on the other side of it.
+        frac = guess - math.floor(guess)
+        near = [math.floor(guess)] if 0.15 < frac < 0.85 else \
+            [math.floor(guess), math.floor(guess) + (1 if frac >= 0.85 else -1)]
+        for value in near:
+            if 0 <= value <= LEVEL_SECONDS:
+                want = [value // 60, value % 60 // 10, value % 10]
+                if all(k is None or k == w for k, w in zip(known, want)):
+                    fits.append(want)
+        if len(fits) != 1:
+            return None
+        for glyph, k, w in zip(digits, known, fits[0]):
+            if k is None:
+                self.shapes.append((glyph, w))
+        return fits[0][0] * 60 + fits[0][1] * 10 + fits[0][2]
+
+
 class Tracker:
     """Follows figures from one screenshot to the next, as an eye does, names them, and keeps
     in mind for a moment a figure that another one covers."""
@@ -335,6 +406,8 @@ class Player:
         self.commands = 0
         self.pauses = 0
         self.looks = 0          # screenshots taken
+        self.countdown = Countdown()
+        self.hud = None         # seconds left as the HUD last showed them
         self.clock = 0.0        # level seconds played, counted from the screenshots
         self.start_rgb = None   # the first screenshot of the level, no banner on it
         self.panel = None       # (x0, y0, x1, y1) of the paused banner's panel, once seen
@@ -350,7 +423,8 @@ class Player:
         self.resumed = -1e9     # level seconds at the last resume
 
     def log(self, text):
-        line = "%6.1f s  %s" % (self.clock, text)
+        hud = "-:--" if self.hud is None else "%d:%02d" % (self.hud // 60, self.hud % 60)
+        line = "%6.1f s  HUD %s  %s" % (self.clock, hud, text)
         if self.log_file:
             self.log_file.write(line + "\n")
             self.log_file.flush()
@@ -463,8 +537,11 @@ class Player:
             return self.resume(now, "no squad left")
         for uid in list(self.tasks):
             unit = next((u for u in known.units if u["id"] == uid), None)
-            if unit is None or uid not in now_ids or (
-                    self.tasks[uid][2] is not None and unit["health"] >= 100):
+            ordered = self.tasks[uid][2]
+            # Healing takes under two seconds once there; a bar that reads full ends it, and
+            # so does the time, as a covered bar may never show the unit full.
+            if unit is None or uid not in now_ids or ordered is not None and (
+                    unit["health"] >= 100 or self.clock - ordered > HEAL_WAIT):
                 del self.tasks[uid]
         threats = [t for t in intruders
                    if any(math.hypot(t["x"] - u["x"], t["y"] - u["y"]) < ENGAGE and
@@ -551,6 +628,9 @@ class Player:
             self.clock += (when - self.history[-1].time) * running / 2
         self.looks += 1
         self.tracker.follow(sight, self.clock)
+        shown = self.countdown.read(rgb, LEVEL_SECONDS - self.clock)
+        if shown is not None:
+            self.hud = shown
         self.history.append(sight)
         self.history = [s for s in self.history if when - s.time < 3]
         return sight
@@ -633,12 +713,12 @@ def one_run(args, number):
         time.sleep(1.5)
         player = Player(window, args.pause, log, shots)
         began = time.monotonic()
-        outcome = player.play(LEVEL_SECONDS * 3)
+        outcome = player.play(LEVEL_SECONDS * 4)
         real = time.monotonic() - began
-        return outcome == "won", "%s after %.1f s of level time (%.0f s real), %d commands, " \
-            "%d pauses, %.0f screenshots a second" % (outcome, player.clock, real,
-                                                      player.commands, player.pauses,
-                                                      player.looks / real)
+        played = player.clock if player.hud is None else LEVEL_SECONDS - player.hud
+        return outcome == "won", "%s after %.0f s of level time (the HUD's countdown; %.0f s " \
+            "real), %d commands, %d pauses, %.0f screenshots a second" % (
+                outcome, played, real, player.commands, player.pauses, player.looks / real)
     finally:
         if log:
             log.close()
