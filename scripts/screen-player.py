@@ -329,8 +329,8 @@ class Countdown:
         # The HUD shows whole seconds left, rounded down; near a change of the shown second
         # the player's own count may be on the other side of it.
         frac = guess - math.floor(guess)
-        near = [math.floor(guess)] if 0.15 < frac < 0.85 else \
-            [math.floor(guess), math.floor(guess) + (1 if frac >= 0.85 else -1)]
+        near = [math.floor(guess)] if 0.25 < frac < 0.75 else \
+            [math.floor(guess), math.floor(guess) + (1 if frac >= 0.75 else -1)]
         for value in near:
             if 0 <= value <= LEVEL_SECONDS:
                 want = [value // 60, value % 60 // 10, value % 10]
@@ -411,6 +411,8 @@ class Player:
         self.clock = 0.0        # level seconds played, counted from the screenshots
         self.start_rgb = None   # the first screenshot of the level, no banner on it
         self.panel = None       # (x0, y0, x1, y1) of the paused banner's panel, once seen
+        self.banner_ink = None  # the banner's words in that box, as a mask
+        self.spaced = False     # whether Space was pressed yet
         self.static_white = np.zeros((H, W), dtype=bool)
         self.posts = {}         # squad id -> its starting centre
         self.tasks = {}         # squad id -> [kind, (x, y), ordered at (level s) or None]
@@ -434,11 +436,15 @@ class Player:
         if self.start_rgb is None:
             return False
         if self.panel:
+            # The banner's words where they stood the first time: the end message's panel
+            # darkens the picture too, but has other words.
             x0, y0, x1, y1 = self.panel
-            now = rgb[y0:y1, x0:x1].astype(np.float32).sum(axis=2)
-            before = self.start_rgb[y0:y1, x0:x1].astype(np.float32).sum(axis=2)
-            return np.median(now / (before + 1)) < 0.6
-        # The first time, the panel is found where most of the picture turned much darker.
+            ink = rgb[y0:y1, x0:x1].min(axis=2) > 240
+            return ink[self.banner_ink].mean() > 0.9
+        if not self.spaced:
+            return False
+        # The first time after a Space, the panel is found where most of the picture turned
+        # much darker.
         now = rgb.astype(np.float32).sum(axis=2)
         before = self.start_rgb.astype(np.float32).sum(axis=2)
         dark = (now < 0.6 * before) & (before > 150)
@@ -449,6 +455,8 @@ class Player:
         if len(cols) < 100:
             return False
         self.panel = (int(cols[0]), int(rows[0]), int(cols[-1]) + 1, int(rows[-1]) + 1)
+        x0, y0, x1, y1 = self.panel
+        self.banner_ink = rgb[y0:y1, x0:x1].min(axis=2) > 240
         self.log("the paused banner's panel spans %d, %d to %d, %d" % self.panel)
         return True
 
@@ -462,6 +470,7 @@ class Player:
                       self.history[-1].rgb)
 
     def space(self, why):
+        self.spaced = True
         self.command("Space (%s)" % why, self.win.key, "space")
 
     def select(self, units, now, allow_more):
@@ -630,6 +639,9 @@ class Player:
         self.tracker.follow(sight, self.clock)
         shown = self.countdown.read(rgb, LEVEL_SECONDS - self.clock)
         if shown is not None:
+            if self.hud is not None and shown == self.hud - 1 and not sight.paused:
+                # The shown second has just changed: the level's time is known to a frame.
+                self.clock = LEVEL_SECONDS - self.hud
             self.hud = shown
         self.history.append(sight)
         self.history = [s for s in self.history if when - s.time < 3]
@@ -637,12 +649,12 @@ class Player:
 
     def play(self, limit):
         # The level screen takes a moment to show; the squad's health bars tell it is up.
-        for _ in range(100):
+        for _ in range(1000):
             rgb = self.win.grab()
             first = Sight(rgb, time.monotonic(), self)
             if any(u["side"] != "intruder" for u in first.units):
                 break
-            time.sleep(0.1)
+            time.sleep(0.01)
         else:
             return "no squad on the screen"
         self.start_rgb = rgb
@@ -708,9 +720,9 @@ def one_run(args, number):
             return False, "no window"
         window = Window(wid)
         time.sleep(1.0)
-        # The title screen: Return starts the first level.
+        # The title screen: Return starts the first level. The player's clock starts with
+        # the first picture of the level, so it looks at once.
         window.xdo("mousemove", "--window", wid, W // 2, H - 40, "key", "Return")
-        time.sleep(1.5)
         player = Player(window, args.pause, log, shots)
         began = time.monotonic()
         outcome = player.play(LEVEL_SECONDS * 4)
