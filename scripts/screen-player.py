@@ -22,6 +22,7 @@ import argparse
 import math
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -282,6 +283,7 @@ class Countdown:
 
     def __init__(self):
         self.shapes = []  # of (bool array, digit): the glyphs learnt so far
+        self.learnt = []  # digits learnt since the caller last looked, for its log
 
     @staticmethod
     def glyphs(rgb):
@@ -301,7 +303,8 @@ class Countdown:
         return out
 
     def match(self, glyph):
-        best, digit = 1.0, None
+        """The digit whose learnt shape the glyph matches clearly better than any other."""
+        miss_of = {}
         for shape, d in self.shapes:
             if abs(shape.shape[0] - glyph.shape[0]) > 1 or abs(shape.shape[1] - glyph.shape[1]) > 1:
                 continue
@@ -311,9 +314,13 @@ class Countdown:
             a[:shape.shape[0], :shape.shape[1]] = shape
             b[:glyph.shape[0], :glyph.shape[1]] = glyph
             miss = (a ^ b).sum() / max(1, (a | b).sum())
-            if miss < best:
-                best, digit = miss, d
-        return digit if best < 0.2 else None
+            miss_of[d] = min(miss, miss_of.get(d, 1.0))
+        ranked = sorted((m, d) for d, m in miss_of.items())
+        if not ranked or ranked[0][0] > 0.15:
+            return None
+        if len(ranked) > 1 and ranked[1][0] < ranked[0][0] + 0.1:
+            return None
+        return ranked[0][1]
 
     def read(self, rgb, guess):
         """Seconds left as the HUD shows them, or None when it cannot tell; guess (seconds
@@ -341,6 +348,7 @@ class Countdown:
         for glyph, k, w in zip(digits, known, fits[0]):
             if k is None:
                 self.shapes.append((glyph, w))
+                self.learnt.append(w)
         return fits[0][0] * 60 + fits[0][1] * 10 + fits[0][2]
 
 
@@ -638,10 +646,11 @@ class Player:
         self.looks += 1
         self.tracker.follow(sight, self.clock)
         shown = self.countdown.read(rgb, LEVEL_SECONDS - self.clock)
+        if self.countdown.learnt:
+            self.log("learnt the HUD's digit %s from the countdown at %.2f s left" % (
+                self.countdown.learnt, LEVEL_SECONDS - self.clock))
+            self.countdown.learnt = []
         if shown is not None:
-            if self.hud is not None and shown == self.hud - 1 and not sight.paused:
-                # The shown second has just changed: the level's time is known to a frame.
-                self.clock = LEVEL_SECONDS - self.hud
             self.hud = shown
         self.history.append(sight)
         self.history = [s for s in self.history if when - s.time < 3]
@@ -684,9 +693,10 @@ class Player:
         return "still running"
 
 
-def find_window():
+def find_window(pid):
+    """The window of the game process (another game may share the display)."""
     for _ in range(300):
-        ids = subprocess.run(["xdotool", "search", "--name", "^Vaultkeep$"],
+        ids = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Vaultkeep$"],
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
         for wid in ids:
             geo = subprocess.run(["xdotool", "getwindowgeometry", wid],
@@ -715,7 +725,7 @@ def one_run(args, number):
         os.makedirs(shots, exist_ok=True)
     log = open(args.log + ".run%d" % number, "w") if args.log else None
     try:
-        wid = find_window()
+        wid = find_window(game.pid)
         if not wid:
             return False, "no window"
         window = Window(wid)
@@ -739,6 +749,8 @@ def one_run(args, number):
 
 
 def main():
+    # A stop from outside still ends the game it started (through one_run's finally).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--level", type=int, default=1, choices=(1, 2))
     ap.add_argument("--runs", type=int, default=3)
