@@ -416,6 +416,7 @@ class Player:
         self.looks = 0          # screenshots taken
         self.countdown = Countdown()
         self.hud = None         # seconds left as the HUD last showed them
+        self.near_end = False   # whether the HUD has shown the last seconds
         self.clock = 0.0        # level seconds played, counted from the screenshots
         self.start_rgb = None   # the first screenshot of the level, no banner on it
         self.panel = None       # (x0, y0, x1, y1) of the paused banner's panel, once seen
@@ -469,6 +470,13 @@ class Player:
         return True
 
     def command(self, text, action, *args):
+        # A click just after the level ended would skip its message (a click moves on), so
+        # the hand stops when the newest picture shows the end.
+        last = Sight(self.win.grab(), time.monotonic(), self)
+        if last.end:
+            self.history.append(last)
+            self.log("no %s: the level has ended" % text)
+            return
         self.log(text)
         self.last_was_box = action == self.win.drag
         action(*args)
@@ -680,6 +688,16 @@ class Player:
         began = time.monotonic()
         while time.monotonic() - began < limit:
             now = self.look()
+            if self.hud is not None and self.hud <= 5:
+                self.near_end = True
+            if self.near_end and self.hud is not None and self.hud >= LEVEL_SECONDS - 5:
+                # The countdown is back at the start: the end went by unseen and a click
+                # moved on. The same map again means the level was replayed after a loss.
+                again = MapView(now.rgb, now.units)
+                same = (again.open == self.map.open).mean() > 0.97
+                now.end = "lost" if same else "won"
+                self.log("the countdown started again on %s map" % ("the same" if same else
+                                                                    "another"))
             if now.end:
                 self.log("the level ended: %s" % now.end)
                 if self.shots:
