@@ -14,9 +14,12 @@ Usage:
                                                    [--shots DIR] [--log FILE]
 It needs DISPLAY (scripts/with-display.sh gives a private Xvfb), a built build/vaultkeep (or
 VK_BINARY), xdotool and the Debian packages python3-xlib and python3-numpy (the [test] list of
-scripts/packages.txt). It prints one line per run and "won N of M" at the end; --log writes
-every decision, stamped with the level time, and --shots saves a screenshot per decision.
-Exit status 0 when at least two thirds of the runs were won.
+scripts/packages.txt). Each run starts the game with an empty home folder; --level 2 puts
+level 2 in that per-user folder as level1.png, so it is played first (its HUD then says
+"Level: 1"). It prints one line per run and "won N of M" at the end; --log FILE writes every
+decision of run N to FILE.runN, stamped with the player's level clock and the HUD's countdown
+as read, and --shots DIR saves the picture of every command to DIR/runN/ (the banner's
+darkening undone). Exit status 0 when at least two thirds of the runs were won.
 """
 import argparse
 import math
@@ -665,13 +668,17 @@ class Player:
         return sight
 
     def play(self, limit):
-        # The level screen takes a moment to show; the squad's health bars tell it is up.
-        for _ in range(1000):
+        # The title screen: Return starts the first level; a busy machine may show the title
+        # late, so the key is pressed again until the squad's health bars show. The player's
+        # clock starts with the first picture of the level, so it looks at once.
+        for attempt in range(60 * 4):
+            if attempt % 60 == 0:
+                self.win.xdo("mousemove", "--window", self.win.wid, W // 2, H - 40,
+                             "key", "Return")
             rgb = self.win.grab()
             first = Sight(rgb, time.monotonic(), self)
             if any(u["side"] != "intruder" for u in first.units):
                 break
-            time.sleep(0.01)
         else:
             return "no squad on the screen"
         self.start_rgb = rgb
@@ -748,9 +755,6 @@ def one_run(args, number):
             return False, "no window"
         window = Window(wid)
         time.sleep(1.0)
-        # The title screen: Return starts the first level. The player's clock starts with
-        # the first picture of the level, so it looks at once.
-        window.xdo("mousemove", "--window", wid, W // 2, H - 40, "key", "Return")
         player = Player(window, args.pause, log, shots)
         began = time.monotonic()
         outcome = player.play(LEVEL_SECONDS * 4)
