@@ -406,6 +406,10 @@ class Tracker:
 
 
 class Player:
+    """The decisions, those of the human-paced player of the tests: what it knows is the
+    picture of 0.7 s ago, its hand follows the figures on the newest one, and each command
+    waits 0.7 s after the one before."""
+
     def __init__(self, window, pause, log, shots):
         self.win = window
         self.pause_allowed = pause
