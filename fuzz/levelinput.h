@@ -25,7 +25,7 @@ private:
 };
 
 // Builds the System as main does, minus the window, and enters the title screen; once, from
-// LLVMFuzzerInitialize, after fuzz::Initialize.
+// LLVMFuzzerInitialize, after fuzz::Initialize. Also writes the empty level PlayLevel ends on.
 System* StartGame();
 
 // Takes a level from the bytes (width, height, one legend colour per pixel) and writes it as
@@ -34,7 +34,8 @@ void WriteLevelFromBytes(Bytes& in, int* w, int* h);
 
 // Loads level 1 on the level screen, selects everything when selectAll is true, then plays
 // the remaining bytes as commands, one update after each (a wait takes up to 32): at most
-// maxCommands commands and maxUpdates updates in all.
+// maxCommands commands and maxUpdates updates in all. Ends on the level screen with an empty
+// level loaded, so that all that the input allocated in the game is freed again.
 void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
                int maxUpdates);
 } // namespace fuzz
