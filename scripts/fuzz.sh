@@ -146,11 +146,18 @@ fuzz_one() {
   # stdin from /dev/null: a font may name any file as its page, a terminal included.
   # -close_fd_mask=3 keeps the program's own log lines out of the output; sanitizer reports
   # and the fuzzer's lines still appear. New inputs go to the first folder only.
-  "$binary" "${limit[@]}" -timeout=30 -rss_limit_mb=2048 \
-    -max_len="${max_len[$name]:-4096}" -close_fd_mask=3 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$name-" "$corpus" "fuzz/corpus/$name" "$build/seeds/$name" \
-    </dev/null >"$log" 2>&1 || status=$?
+  # The processor time (user and system, of every process of the fuzzer) goes to a file of its
+  # own: on a shared machine it, not the time passed, is what an input costs.
+  local TIMEFORMAT='%U %S'
+  {
+    time "$binary" "${limit[@]}" -timeout=30 -rss_limit_mb=2048 \
+      -max_len="${max_len[$name]:-4096}" -close_fd_mask=3 -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$name-" "$corpus" "fuzz/corpus/$name" "$build/seeds/$name" \
+      </dev/null >"$log" 2>&1 || status=$?
+  } 2>"$build/cpu_$name"
   local elapsed=$(($(date +%s) - start))
+  local cpu
+  cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/cpu_$name" 2>/dev/null || true)
   local executed
   if [ "$forks" -gt 1 ]; then
     # The main process's last status line sums the inputs of all its processes.
@@ -161,7 +168,7 @@ fuzz_one() {
       >>"$report" || true
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   fi
-  echo "   $name: ${executed:-?} inputs in $elapsed s" >>"$report"
+  echo "   $name: ${executed:-?} inputs in $elapsed s (processor time ${cpu:-?} s)" >>"$report"
   if [ "$status" != 0 ] || compgen -G "$build/findings/$name-*" >/dev/null; then
     {
       echo "FINDING in fuzz_$name (status $status); log: $log"
@@ -194,6 +201,7 @@ for name in "${targets[@]}"; do
     running=$((running - 1))
   fi
   rm -f "$build/status_$name"
+  echo "-- $name started (log: build-fuzz/fuzz_$name.log)"
   (
     status=0
     fuzz_one "$name" || status=1
@@ -205,8 +213,10 @@ wait
 
 failed=()
 for name in "${targets[@]}"; do
-  cat "$build/report_$name" 2>/dev/null || echo "== fuzz $name: no report"
-  if [ "$(cat "$build/status_$name" 2>/dev/null)" != 0 ]; then
+  if [ "$(cat "$build/status_$name" 2>/dev/null)" = 0 ]; then
+    cat "$build/report_$name"
+  else
+    cat "$build/report_$name" >&2 2>/dev/null || echo "== fuzz $name: no report" >&2
     failed+=("$name")
   fi
 done
