@@ -260,11 +260,15 @@ void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxC
     for (int key : held)
         system->KeyUp(key);
     system->Update();
+    EndOnEmptyLevel(system);
+}
 
-    // Back to the level screen with the empty level: every object, bullet and dead unit of
-    // this input is freed inside it, and the next input starts from the same state. An input
-    // that ended with more allocations than frees would make the fuzzer run it a second time
-    // and then search the whole heap for a leak, which took a third of the long fuzzer's time.
+void EndOnEmptyLevel(System* system)
+{
+    // An input that ended with more allocations than frees would make the fuzzer run it a
+    // second time and then search the whole heap for a leak, which took a third of the long
+    // level fuzzer's time.
+    GameState* game = static_cast<GameState*>(system->mGameState);
     if (system->mCurrentState != game)
     {
         system->ChangeState(game);

@@ -34,8 +34,12 @@ void WriteLevelFromBytes(Bytes& in, int* w, int* h);
 
 // Loads level 1 on the level screen, selects everything when selectAll is true, then plays
 // the remaining bytes as commands, one update after each (a wait takes up to 32): at most
-// maxCommands commands and maxUpdates updates in all. Ends on the level screen with an empty
-// level loaded, so that all that the input allocated in the game is freed again.
+// maxCommands commands and maxUpdates updates in all. Ends with EndOnEmptyLevel.
 void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
                int maxUpdates);
+
+// Goes to the level screen and loads the empty level written by StartGame (one floor tile, no
+// objects): every object, bullet and dead unit of the input is freed, and the next input
+// starts from the same state. The last step of an input that loaded a level.
+void EndOnEmptyLevel(System* system);
 } // namespace fuzz
