@@ -113,7 +113,7 @@ merge_corpus() {
   mkdir -p "fuzz/corpus/$name"
   cp "$work"/* "fuzz/corpus/$name"/ 2>/dev/null || true
   echo "   fuzz/corpus/$name: $(find "fuzz/corpus/$name" -type f | wc -l) inputs," \
-    "$(du -sk "fuzz/corpus/$name" | cut -f1) kB"
+    "$(du -sk --apparent-size "fuzz/corpus/$name" | cut -f1) kB"
 }
 
 # Runs one fuzzer and writes its report to $build/report_NAME; returns non-zero on a finding
