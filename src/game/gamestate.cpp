@@ -179,7 +179,7 @@ int GameState::OrientDoor(int x, int y) const
     return 0;
 }
 
-void GameState::LoadLevel(int level)
+void GameState::ResetLevel(int level)
 {
     mPressActive = 0;
     mLevel = level;
@@ -192,6 +192,36 @@ void GameState::LoadLevel(int level)
     mEffects->Clear();
     imageloader_destroy(mImage);
     mImage = nullptr;
+}
+
+void GameState::BuildLevel()
+{
+    for (int y = 0; y < mImage->height; y++)
+    {
+        for (int x = 0; x < mImage->width; x++)
+            LoadPixel(x, y);
+        putchar('\n');
+    }
+}
+
+void GameState::LoadLevelImage(int level, ImageData* image)
+{
+    ResetLevel(level);
+    mImage = image;
+    VK_ASSERT(mImage != NULL);
+    VK_ASSERT(mImage->internalFormat == GL_RGBA);
+    VK_ASSERT(mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles);
+    BuildLevel();
+}
+
+bool GameState::CanLoadLevelImage(const ImageData* image)
+{
+    return LevelProblem(image).empty();
+}
+
+void GameState::LoadLevel(int level)
+{
+    ResetLevel(level);
 
     std::string name = "level" + std::to_string(level) + ".png";
     mImage = Resources::I->LoadImage(name.c_str());
@@ -208,13 +238,7 @@ void GameState::LoadLevel(int level)
     VK_ASSERT(mImage != NULL);
     VK_ASSERT(mImage->internalFormat == GL_RGBA);
     VK_ASSERT(mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles);
-
-    for (int y = 0; y < mImage->height; y++)
-    {
-        for (int x = 0; x < mImage->width; x++)
-            LoadPixel(x, y);
-        putchar('\n');
-    }
+    BuildLevel();
 }
 
 void GameState::LoadPixel(int x, int y)

@@ -105,6 +105,12 @@ public:
 
     // Reads "level<n>.png", prints its character picture and rebuilds every object.
     void LoadLevel(int level);
+    // As LoadLevel, from a picture already decoded (owned from here on) instead of the file of
+    // level n; the level checker loads the file it is given through it. The picture must pass
+    // CanLoadLevelImage.
+    void LoadLevelImage(int level, ImageData* image);
+    // Whether LoadLevel would take the picture: 8-bit RGBA, within the loader's size limit.
+    static bool CanLoadLevelImage(const ImageData* image);
     // The pixel value of tile (x, y), 0 outside the image.
     unsigned int Clr(int x, int y) const;
     int GetWallIndex(int x, int y) const;
@@ -181,6 +187,10 @@ public:
 
 private:
     void DestroyObjects();
+    // The first steps of a load: a fresh level state for level n, no objects, no picture.
+    void ResetLevel(int level);
+    // The scan of the picture: the echo of every pixel and the objects it makes.
+    void BuildLevel();
     // The banner over the map while paused, in window pixels.
     void DrawPauseBanner();
     // The end-of-level message with its hint line on a dark panel; t is the whole seconds left.

@@ -156,6 +156,19 @@ private:
     size_t mCapacity;               // leaves of the tree, a power of two
     std::vector<uint64_t> mTree;    // node 1 is the root, node i has children 2i and 2i + 1
 };
+// True when an entry door stands exactly on tile (x, y). An entry door fills its tile for
+// movement whatever its state, so a plan through it would press against it forever.
+bool EntryDoorOn(int x, int y, const std::vector<Door*>& doors)
+{
+    Vector corner(32.0f * x, 32.0f * y);
+    for (Door* door : doors)
+    {
+        if (door->mPosition == corner && dynamic_cast<EntryDoor*>(door) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 // f = cost + estimate, saturated below INT_MAX so that a goal far off the map still leaves the
 // search exhausting the reachable tiles instead of overflowing.
 int TotalOf(const AStarNode* node, IVec goal)
@@ -163,10 +176,10 @@ int TotalOf(const AStarNode* node, IVec goal)
     int64_t f = static_cast<int64_t>(node->cost) + goal.Dist(node->pos);
     return f >= INT_MAX ? INT_MAX - 1 : static_cast<int>(f);
 }
+} // namespace
 
-// The search itself.
-std::vector<IVec> Search(const ImageData* image, const std::vector<Door*>& doors, IVec start,
-                         IVec goal, std::deque<Door*>* blockingDoors)
+std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
+                                            IVec start, IVec goal, std::deque<Door*>* blockingDoors)
 {
     std::vector<IVec> path;
     if (image == nullptr || image->pixels == nullptr)
@@ -198,6 +211,14 @@ std::vector<IVec> Search(const ImageData* image, const std::vector<Door*>& doors
         c->open = false;
         c->closed = true;
         open.RemoveAt(slot);
+
+        // An entry-door tile is a dead end: reached and listed like floor, so that a search
+        // that never takes it from the open list runs exactly as it did when entry doors were
+        // passable, but never a step on the way anywhere. It may still be the goal, and a unit
+        // standing on one may still leave it.
+        if (c != first && PixelAt(image, c->pos.x, c->pos.y) == PixelBlue &&
+            EntryDoorOn(c->pos.x, c->pos.y, doors))
+            continue;
 
         for (int dy = -1; dy <= 1; dy++)
         {
@@ -254,12 +275,4 @@ std::vector<IVec> Search(const ImageData* image, const std::vector<Door*>& doors
         }
     }
     return path;
-}
-
-} // namespace
-
-std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
-                                            IVec start, IVec goal, std::deque<Door*>* blockingDoors)
-{
-    return Search(image, doors, start, goal, blockingDoors);
 }

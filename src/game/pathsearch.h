@@ -35,7 +35,8 @@ struct AStarNode
 // The search shared by Playable::CalculatePath and Intruder::CalculateAttackPath: the path
 // from start to goal over the image's tiles, goal first and the first tile to step onto last,
 // the start itself left out; empty when there is none (or the start lies outside the image).
-// Walls block; a door tile blocks while a locked, unbroken Door of doors stands exactly on it.
+// Walls block; a door tile blocks while a locked, unbroken Door of doors stands exactly on it,
+// and an entry-door tile with an EntryDoor of doors on it is a dead end that no path crosses.
 // Every such door met is appended to blockingDoors when that is given (not owned). The units'
 // searches pass GameState::Doors(), the doors among the live objects in their list order (the
 // other objects never matter to it). Reads image and doors only.

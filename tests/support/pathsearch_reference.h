@@ -62,6 +62,16 @@ inline std::vector<IVec> ReferenceFindPath(const ImageData* image,
         c->closed = true;
         open[bestIndex] = open.back();
         open.pop_back();
+        if (c != first && pixelAt(c->pos.x, c->pos.y) == PixelBlue)
+        {
+            bool entryDoor = false;
+            for (GameObject* object : objects)
+                entryDoor =
+                    entryDoor || (dynamic_cast<EntryDoor*>(object) != nullptr &&
+                                  object->mPosition == Vector(32.0f * c->pos.x, 32.0f * c->pos.y));
+            if (entryDoor)
+                continue; // a dead end
+        }
 
         for (int dy = -1; dy <= 1; dy++)
         {
