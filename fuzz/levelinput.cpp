@@ -265,15 +265,20 @@ void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxC
 
 void EndOnEmptyLevel(System* system)
 {
-    // An input that ended with more allocations than frees would make the fuzzer run it a
-    // second time and then search the whole heap for a leak, which took a third of the long
-    // level fuzzer's time.
     GameState* game = static_cast<GameState*>(system->mGameState);
     if (system->mCurrentState != game)
     {
         system->ChangeState(game);
         system->Update();
     }
+    LoadEmptyLevel(game);
+}
+
+void LoadEmptyLevel(GameState* game)
+{
+    // An input that ended with more allocations than frees would make the fuzzer run it a
+    // second time and then search the whole heap for a leak, which took a third of the long
+    // level fuzzer's time.
     game->LoadLevel(kRestLevel);
 }
 } // namespace fuzz

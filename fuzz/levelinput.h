@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class GameState;
 class System;
 
 namespace fuzz
@@ -38,8 +39,11 @@ void WriteLevelFromBytes(Bytes& in, int* w, int* h);
 void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
                int maxUpdates);
 
-// Goes to the level screen and loads the empty level written by StartGame (one floor tile, no
-// objects): every object, bullet and dead unit of the input is freed, and the next input
-// starts from the same state. The last step of an input that loaded a level.
+// Goes to the level screen and loads the empty level (LoadEmptyLevel), so that the next input
+// starts from the same screen and level.
 void EndOnEmptyLevel(System* system);
+
+// Loads the empty level written by StartGame (one floor tile, no objects): every object,
+// bullet and dead unit of the input is freed. The last step of an input that loaded a level.
+void LoadEmptyLevel(GameState* game);
 } // namespace fuzz

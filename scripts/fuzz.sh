@@ -72,9 +72,11 @@ declare -A extra_seeds=(
   [bmfont]="assets/*.fnt tests/thirdparty/bmfont/*/*.fnt tests/thirdparty/bmfont/*/*.txt"
   [png]="assets/*.png tests/thirdparty/pngsuite/*.png"
   [levelplay]="fuzz/seeds/level/*"
+  [levelcheck]="fuzz/seeds/level/* assets/level*.png"
 )
 # Per fuzzer: the longest input it makes (longer seeds are still read whole); 4096 otherwise.
-declare -A max_len=([options]=4096 [properties]=1024 [bmfont]=16384 [png]=65536 [level]=2048 [levelplay]=2048)
+declare -A max_len=([options]=4096 [properties]=1024 [bmfont]=16384 [png]=65536 [level]=2048 [levelplay]=2048
+  [levelcheck]=2048)
 
 # Seeds: a directory per fuzzer filled with copies, because libFuzzer takes directories as
 # corpora (a file given by itself is only replayed). The copies' names start with "seed-", so
