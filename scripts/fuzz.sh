@@ -76,7 +76,7 @@ declare -A extra_seeds=(
 )
 # Per fuzzer: the longest input it makes (longer seeds are still read whole); 4096 otherwise.
 declare -A max_len=([options]=4096 [properties]=1024 [bmfont]=16384 [png]=65536 [level]=2048 [levelplay]=2048
-  [levelcheck]=2048)
+  [levelcheck]=2048 [replay]=8192)
 
 # Seeds: a directory per fuzzer filled with copies, because libFuzzer takes directories as
 # corpora (a file given by itself is only replayed). The copies' names start with "seed-", so
