@@ -6,6 +6,7 @@
 // texture, vertices and colours; the level is drawn the straightforward way, one draw call per
 // shape, so the reference draws one sprite or rectangle per object as a simple renderer would.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "benchsupport.h"
 #include "core/platform.h"
 #include "drawreference.h"
+#include "fx/particleprogram.h"
 #include "game/gamestate.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
@@ -51,14 +53,20 @@ Attribute ReadAttribute(int location, int components, int first, int count)
                         &buffer);
     if (stride == 0)
         stride = components * 4;
-    size_t bytes = static_cast<size_t>(first + count) * stride;
+    // With a buffer bound the pointer is an offset into it: interleaved attributes (a text's
+    // positions and texture coordinates) start at different offsets of the same buffer.
+    if (first + count <= 0)
+        return out;
+    // Up to the last component of the last vertex, no further: the array may end there.
+    size_t bytes = static_cast<size_t>(first + count - 1) * stride + components * 4;
     std::vector<unsigned char> raw(bytes);
     if (buffer != 0)
     {
         GLint bound = 0;
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-        glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), raw.data());
+        glGetBufferSubData(GL_ARRAY_BUFFER, reinterpret_cast<GLintptr>(pointer),
+                           static_cast<GLsizeiptr>(bytes), raw.data());
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
     }
     else
@@ -84,8 +92,60 @@ std::string BoundTextureName()
     exit(1);
 }
 
+// A particle pass: points from client memory (two shorts of position, a short of size, four
+// bytes of colour each), written as two triangles per point in window pixels with the blend
+// of the pass, as a renderer without point sprites draws them.
+void RecordParticles(ParticleProgram* program, GLint first, GLsizei count)
+{
+    void* pointers[3] = {nullptr, nullptr, nullptr};
+    GLint strides[3] = {0, 0, 0};
+    int locations[3] = {program->mPositionLoc, program->mSizeLoc, program->mColorLoc};
+    for (int k = 0; k < 3; k++)
+    {
+        glGetVertexAttribPointerv(static_cast<GLuint>(locations[k]), GL_VERTEX_ATTRIB_ARRAY_POINTER,
+                                  &pointers[k]);
+        glGetVertexAttribiv(static_cast<GLuint>(locations[k]), GL_VERTEX_ATTRIB_ARRAY_STRIDE,
+                            &strides[k]);
+    }
+    GLint source = GL_ONE, destination = GL_ONE_MINUS_SRC_ALPHA;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    Matrix mvp;
+    gl_GetModelViewProjection(&mvp);
+    Vector size = Platform::GetSize();
+    fprintf(sScene, "draw particle triangles %s %d %d %d\n", BoundTextureName().c_str(), 6 * count,
+            source, destination);
+    for (int i = first; i < first + count; i++)
+    {
+        int16_t xy[2], side;
+        unsigned char rgba[4];
+        memcpy(xy, static_cast<char*>(pointers[0]) + i * strides[0], sizeof xy);
+        memcpy(&side, static_cast<char*>(pointers[1]) + i * strides[1], sizeof side);
+        memcpy(rgba, static_cast<char*>(pointers[2]) + i * strides[2], sizeof rgba);
+        const float* m = mvp.m;
+        float cx = m[0] * xy[0] + m[4] * xy[1] + m[12], cy = m[1] * xy[0] + m[5] * xy[1] + m[13];
+        float cw = m[3] * xy[0] + m[7] * xy[1] + m[15];
+        float wx = (cx / cw + 1) * 0.5f * size.x, wy = (1 - cy / cw) * 0.5f * size.y;
+        float h = side * 0.5f;
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners)
+            fprintf(sScene, "%.4f %.4f %.6f %.6f %.4f %.4f %.4f %.4f\n", wx + c[0] * h,
+                    wy + c[1] * h, (c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f, rgba[0] / 255.0f,
+                    rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+    }
+}
+
 void Record(GLenum mode, GLint first, GLsizei count)
 {
+    if (ParticleProgram* particles = dynamic_cast<ParticleProgram*>(m_last_program))
+    {
+        if (mode == GL_POINTS)
+        {
+            RecordParticles(particles, first, count);
+            return;
+        }
+    }
+
     const char* kind = nullptr;
     int position = -1, texcoord = -1, color = -1;
     float rgba[4] = {1, 1, 1, 1};
@@ -181,6 +241,12 @@ bool DumpScene(const char* what, const char* path)
     GameState* game = Game();
     sTextures = {*game->mTilesTexture, *game->mBackgroundTexture,
                  *Resources::I->GetBmFont("stardos_stencil_bold_314.fnt")->mTexture};
+    // The particle passes' sprite, loaded by the level's effects (this finds their record).
+    // Held for the whole run, so that the record stays the one the effects draw with; never
+    // dropped, as the resources are gone by the time statics are destroyed.
+    static TexRef* particle =
+        new TexRef(Resources::I->LoadTexture("particle.png", GL_CLAMP_TO_EDGE, GL_LINEAR));
+    sTextures.push_back(**particle);
     for (const Texture* t : sTextures)
         fprintf(sScene, "texture %s %d %d\n", t->name, t->wrap == GL_REPEAT,
                 t->filter == GL_LINEAR);

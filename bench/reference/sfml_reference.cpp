@@ -32,7 +32,36 @@ struct Shape
     sf::VertexArray vertices;
     const sf::Texture* texture = nullptr; // not owned
     bool distanceField = false;
+    sf::BlendMode blend{sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha}; // premultiplied
 };
+
+// The blend factor of a GL enum value, as a particle pass names it.
+sf::BlendMode::Factor Factor(int value)
+{
+    switch (value)
+    {
+    case 0:
+        return sf::BlendMode::Zero;
+    case 0x300:
+        return sf::BlendMode::SrcColor;
+    case 0x301:
+        return sf::BlendMode::OneMinusSrcColor;
+    case 0x302:
+        return sf::BlendMode::SrcAlpha;
+    case 0x303:
+        return sf::BlendMode::OneMinusSrcAlpha;
+    case 0x304:
+        return sf::BlendMode::DstAlpha;
+    case 0x305:
+        return sf::BlendMode::OneMinusDstAlpha;
+    case 0x306:
+        return sf::BlendMode::DstColor;
+    case 0x307:
+        return sf::BlendMode::OneMinusDstColor;
+    default:
+        return sf::BlendMode::One;
+    }
+}
 
 // The distance-field edge of the game's text shader, with SFML's built-in inputs.
 const char* const kDistanceField = R"(#version 120
@@ -108,6 +137,13 @@ bool ReadScene(const char* path, std::map<std::string, std::unique_ptr<sf::Textu
             in >> kind >> primitive >> name >> count;
             Shape shape;
             shape.distanceField = kind == "distancefield";
+            if (kind == "particle")
+            {
+                // A particle pass: textured, tinted per vertex, with its own blend.
+                int source, destination;
+                in >> source >> destination;
+                shape.blend = sf::BlendMode(Factor(source), Factor(destination));
+            }
             if (name != "-")
             {
                 auto found = textures->find(name);
@@ -142,11 +178,10 @@ bool ReadScene(const char* path, std::map<std::string, std::unique_ptr<sf::Textu
 
 void DrawFrame(sf::RenderWindow* window, const std::vector<Shape>& shapes, sf::Shader* shader)
 {
-    sf::BlendMode premultiplied(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha);
     window->clear(sf::Color::Black);
     for (const Shape& shape : shapes)
     {
-        sf::RenderStates states(premultiplied);
+        sf::RenderStates states(shape.blend);
         states.texture = shape.texture;
         if (shape.distanceField)
         {

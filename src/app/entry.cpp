@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,13 +201,29 @@ bool frameratelimiter_enabled()
     return sLimiterEnabled != 0;
 }
 
+void frameratelimiter_tighten_sleep()
+{
+    // Linux lets a sleeping thread wake up to 50 us late by default, so that wake-ups can be
+    // grouped; every frame's sleep pays it and the frame rate falls short of one per 16 ms.
+    // The slack is a property of the calling thread: this is the thread that sleeps.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
 void frameratelimiter_limit_rate()
 {
     if (!sLimiterEnabled)
         return;
     uint32_t delay = frameratelimiter_delay_for(sFrameStart, sFrameStop);
     if (delay > 0)
+    {
+        static bool tightened = false;
+        if (!tightened)
+        {
+            frameratelimiter_tighten_sleep();
+            tightened = true;
+        }
         SDL_Delay(delay);
+    }
 }
 
 int vk_main(int argc, char** argv)

@@ -18,6 +18,9 @@ void frameratelimiter_limit_rate();
 // The delay limit_rate would sleep for a frame that ran from start to stop (for tests).
 uint32_t frameratelimiter_delay_for(uint32_t start, uint32_t stop);
 bool frameratelimiter_enabled();
+// Makes the calling thread's timed sleeps end when asked rather than up to the kernel's default
+// slack later; limit_rate calls it before its first sleep.
+void frameratelimiter_tighten_sleep();
 
 // The text the SIGFPE handler writes for a reason code.
 const char* entry_FpeReason(int code);

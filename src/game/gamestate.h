@@ -201,6 +201,12 @@ private:
     int OrientDoor(int x, int y) const;
     std::vector<Vector> mTileVertices; // per-frame tile geometry, kept to avoid reallocation
     std::vector<Vector> mTileTexCoords;
+    // Draws the background and the map (the bottom layers) into the current framebuffer.
+    void DrawBottomLayers(bool mapOpaque, int columns, int rows);
+    // What the kept bottom layers were drawn from (textures, their uploads, the window size and
+    // every visible tile), empty while none are kept; compared every frame.
+    std::vector<unsigned long> mKeptLayersKey;
+    std::vector<unsigned long> mLayersKey; // this frame's, kept to avoid reallocation
 
     // The kind index, made from mObjects by IndexScope (all of T*, not owned).
     void BuildIndex();

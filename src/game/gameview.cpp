@@ -19,6 +19,7 @@
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "render/layercache.h"
 
 namespace
 {
@@ -89,25 +90,12 @@ bool GameState::CoversWindow()
     return std::all_of(cells.begin(), cells.end(), [](bool opaque) { return opaque; });
 }
 
-void GameState::Draw()
+void GameState::DrawBottomLayers(bool mapOpaque, int columns, int rows)
 {
-    if (mImage == nullptr)
-        return;
-
     Vector s = Platform::GetSize();
     const Texture* tiles = *mTilesTexture;
     const Texture* background = *mBackgroundTexture;
-
-    // Only the tiles that reach into the window; the others would draw no pixel.
-    int w = mImage->width, h = mImage->height;
-    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + 31) / 32)));
-    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + 31) / 32)));
     bool atlasOneToOne = tiles->width == 512 && tiles->height == 512;
-    const std::array<bool, 256>& opaqueCells = OpaqueCells(tiles);
-    bool mapOpaque = true;
-    for (int y = 0; y < rows && mapOpaque; y++)
-        for (int x = 0; x < columns && mapOpaque; x++)
-            mapOpaque = opaqueCells[static_cast<size_t>(GetTileIndex(x, y))];
 
     // Background, under the map only where an opaque map does not cover it.
     SetFilter(background, background->width == 64 && background->height == 64
@@ -156,11 +144,68 @@ void GameState::Draw()
         if (atlasOneToOne)
             SetFilter(tiles, static_cast<GLint>(tiles->filter));
     }
+    gl_PopProjection();
+}
+
+void GameState::Draw()
+{
+    if (mImage == nullptr)
+        return;
+
+    Vector s = Platform::GetSize();
+    const Texture* tiles = *mTilesTexture;
+    const Texture* background = *mBackgroundTexture;
+
+    // Only the tiles that reach into the window; the others would draw no pixel.
+    int w = mImage->width, h = mImage->height;
+    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + 31) / 32)));
+    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + 31) / 32)));
+    const std::array<bool, 256>& opaqueCells = OpaqueCells(tiles);
+    bool mapOpaque = true;
+    for (int y = 0; y < rows && mapOpaque; y++)
+        for (int x = 0; x < columns && mapOpaque; x++)
+            mapOpaque = opaqueCells[static_cast<size_t>(GetTileIndex(x, y))];
+
+    // The background and the map change only with the level's tiles, the textures and the
+    // window: while every pixel of them is opaque and they are sampled texel for texel, they
+    // are drawn once into a kept picture and copied into the window every frame, which under
+    // software GL costs a fraction of drawing them. Opaque, they cover whatever the copy lands
+    // on, so the picture is the same.
+    bool oneToOne = tiles->width == 512 && tiles->height == 512 && background->width == 64 &&
+                    background->height == 64;
+    bool keep = false;
+    if (oneToOne && mapOpaque && columns > 0 && rows > 0 && CoversWindow())
+    {
+        mLayersKey.assign({tiles->id, tiles->upload, background->id, background->upload,
+                           static_cast<unsigned long>(s.x), static_cast<unsigned long>(s.y),
+                           static_cast<unsigned long>(columns), static_cast<unsigned long>(rows)});
+        for (int y = 0; y < rows; y++)
+            for (int x = 0; x < columns; x++)
+                mLayersKey.push_back(static_cast<unsigned long>(GetTileIndex(x, y)));
+        keep = mLayersKey == mKeptLayersKey;
+        if (!keep && layercache_Begin(static_cast<int>(s.x), static_cast<int>(s.y)))
+        {
+            DrawBottomLayers(mapOpaque, columns, rows);
+            layercache_End();
+            mKeptLayersKey.swap(mLayersKey);
+            keep = true;
+        }
+    }
+    if (keep)
+        layercache_Show();
+    else
+    {
+        mKeptLayersKey.clear();
+        DrawBottomLayers(mapOpaque, columns, rows);
+    }
+
+    gl_PushProjection();
+    Matrix::translate(gl_projection, kMapLeft, kMapTop, 0);
 
     // Markers go under every object, with the atlas still bound; markers and objects are
     // gathered into as few draw calls as their order allows.
     glBindTexture(GL_TEXTURE_2D, tiles->id);
-    batched = drawbatch_Begin();
+    bool batched = drawbatch_Begin();
     const Quad intruderMarker = AtlasRegion(225, 287, 33, 95);
     const Quad selectedMarker = AtlasRegion(289, 351, 33, 95);
     for (GameObject* object : mObjects)

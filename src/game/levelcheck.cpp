@@ -224,9 +224,10 @@ void CheckEntryDoors(GameState* game, const std::vector<EntryDoor*>& doors,
         if (game->Clr(tile.x, tile.y + 1) != PixelBlack)
             below->push_back(Warning(
                 CheckEntryBelow, tile.x, tile.y,
-                "the tile below the entry door is not wall: the path search takes the entry "
-                "door for floor, so units and intruders route through it and stick there for "
-                "good. Put a wall (black) below it; intruders step out on its upper side."));
+                "the tile below the entry door is not wall: the entry door looks like a way "
+                "in, yet nobody walks through it, so units and intruders sent across it must "
+                "go round or find no way at all. Put a wall (black) below it; intruders step "
+                "out on its upper side."));
         Vector point = SpawnPoint(door);
         IVec at(static_cast<int>(std::floor(point.x / 32)),
                 static_cast<int>(std::floor(point.y / 32)));

@@ -1,8 +1,8 @@
 // The level screen as the game draws it (background only around an opaque map, nearest
 // sampling where textures are shown 1:1, only the tiles inside the window, markers and objects
-// in a few batched draw calls) against the straightforward layer-by-layer drawing: every RGBA
-// value of the window must be the same, on the busy level at several fights and on whatever
-// levels the game ships.
+// in a few batched draw calls, the opaque bottom layers kept and copied) against the
+// straightforward layer-by-layer drawing: every RGBA value of the window must be the same, on the
+// busy level at several fights and on whatever levels the game ships.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "levelfixture.h"
 #include "render/drawbatch.h"
 #include "render/drawing.h"
+#include "render/layercache.h"
 #include "render/resources.h"
 #include "tempdir.h"
 
@@ -73,8 +74,14 @@ protected:
             SCOPED_TRACE(pass == 0 ? "first" : "second");
             vktest::ClearWindow();
             long before = drawbatch_DrawCalls();
+            long captures = layercache_Captures();
             mGame->Draw();
             long batches = drawbatch_DrawCalls() - before;
+            // The kept bottom layers are drawn again only when something under them changed.
+            if (pass == 1)
+            {
+                EXPECT_EQ(layercache_Captures(), captures) << what;
+            }
             std::vector<vktest::Pixel> fast = vktest::ReadRegion(0, 0, kWidth, kHeight);
             Compare(what + (pass == 0 ? "_first" : "_second"), reference, fast);
             EXPECT_GE(batches, 1) << what << ": the batch was not used";
@@ -159,6 +166,27 @@ TEST_F(DrawIdentityTest, LevelsLargerAndSmallerThanTheWindowAreDrawnPixelForPixe
     mGame->LoadLevel(kSmall);
     ASSERT_NE(mGame->mImage, nullptr);
     ExpectSamePicture("small");
+}
+
+TEST_F(DrawIdentityTest, TheKeptBottomLayersFollowTheLevelAndCanBeSwitchedOff)
+{
+    // Each level has other tiles under the window: the first draw keeps them anew.
+    for (int level : {kBusy, kLarge, kSmall, 1})
+    {
+        SCOPED_TRACE(level);
+        mGame->LoadLevel(level);
+        ASSERT_NE(mGame->mImage, nullptr);
+        long captures = layercache_Captures();
+        ExpectSamePicture("kept" + std::to_string(level));
+        EXPECT_EQ(layercache_Captures(), captures + 1);
+    }
+    // Switched off, the layers are drawn into the window every frame, to the same picture.
+    layercache_SetEnabled(false);
+    mGame->LoadLevel(kBusy);
+    long captures = layercache_Captures();
+    ExpectSamePicture("notkept");
+    EXPECT_EQ(layercache_Captures(), captures);
+    layercache_SetEnabled(true);
 }
 
 TEST_F(DrawIdentityTest, TheSystemSkipsTheClearOnlyWhereTheLevelPaintsEveryPixel)

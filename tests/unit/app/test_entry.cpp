@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 #include "app/entry.h"
@@ -125,6 +126,31 @@ TEST(FrameRateLimiterDeathTest, SyncVariableTurnsTheLimiterOff)
             },
             ::testing::ExitedWithCode(c.enabled ? 0 : 3), "")
             << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(FrameRateLimiterDeathTest, SleepsWithoutTimerSlackOnlyWhenItSleeps)
+{
+    // In a child process each: the slack belongs to the thread and stays once set.
+    struct Case
+    {
+        const char* sync;
+        bool tight;
+    } cases[] = {{"0", true}, {"1", false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                setenv("__GL_SYNC_TO_VBLANK", c.sync, 1);
+                long before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+                frameratelimiter_start();
+                frameratelimiter_stop();
+                frameratelimiter_limit_rate(); // a frame of no time: sleeps unless off
+                long after = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+                exit(before > 1 && after == (c.tight ? 1 : before) ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.sync;
     }
 }
 
