@@ -18,7 +18,7 @@
 
 namespace
 {
-// Few enough that an input costs about a millisecond: this fuzzer is for the loader and the
+// Few enough that an input costs well under a millisecond: this fuzzer is for the loader and the
 // first reactions to orders, fuzz_levelplay for what comes later. Nothing is selected before
 // the commands: an order to every unit costs a path search each.
 const int kCommands = 8;

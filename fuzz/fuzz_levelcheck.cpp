@@ -62,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     levelcheck_IdleLine(idle);
     imageloader_destroy(again);
+    fuzz::LoadEmptyLevel(game);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
+#include <string>
 #include <vector>
 
 #include "app/system.h"
@@ -26,6 +27,8 @@ const std::vector<fuzz::DesignedFailure> kLevelFormat = {
 // list grows with the tiles and the objects.
 const int kMaxWidth = 16;
 const int kMaxHeight = 12;
+// Level 2 of the private folder: one floor tile, no objects. Loaded after every input.
+const int kRestLevel = 2;
 // How often one input may let the intruders in at once.
 const int kMaxHurries = 2;
 const int kKeys[] = {
@@ -143,6 +146,8 @@ System* StartGame()
     // The first time step is measured from zero; let it pass on the title screen, as it does
     // in the program.
     system->Update();
+    std::vector<uint32_t> floor = {PixelWhite};
+    WritePng(Folder() + "/level" + std::to_string(kRestLevel) + ".png", 1, 1, floor);
     return system;
 }
 
@@ -255,5 +260,25 @@ void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxC
     for (int key : held)
         system->KeyUp(key);
     system->Update();
+    EndOnEmptyLevel(system);
+}
+
+void EndOnEmptyLevel(System* system)
+{
+    GameState* game = static_cast<GameState*>(system->mGameState);
+    if (system->mCurrentState != game)
+    {
+        system->ChangeState(game);
+        system->Update();
+    }
+    LoadEmptyLevel(game);
+}
+
+void LoadEmptyLevel(GameState* game)
+{
+    // An input that ended with more allocations than frees would make the fuzzer run it a
+    // second time and then search the whole heap for a leak, which took a third of the long
+    // level fuzzer's time.
+    game->LoadLevel(kRestLevel);
 }
 } // namespace fuzz

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class GameState;
 class System;
 
 namespace fuzz
@@ -25,7 +26,7 @@ private:
 };
 
 // Builds the System as main does, minus the window, and enters the title screen; once, from
-// LLVMFuzzerInitialize, after fuzz::Initialize.
+// LLVMFuzzerInitialize, after fuzz::Initialize. Also writes the empty level PlayLevel ends on.
 System* StartGame();
 
 // Takes a level from the bytes (width, height, one legend colour per pixel) and writes it as
@@ -34,7 +35,15 @@ void WriteLevelFromBytes(Bytes& in, int* w, int* h);
 
 // Loads level 1 on the level screen, selects everything when selectAll is true, then plays
 // the remaining bytes as commands, one update after each (a wait takes up to 32): at most
-// maxCommands commands and maxUpdates updates in all.
+// maxCommands commands and maxUpdates updates in all. Ends with EndOnEmptyLevel.
 void PlayLevel(System* system, Bytes& in, int w, int h, bool selectAll, int maxCommands,
                int maxUpdates);
+
+// Goes to the level screen and loads the empty level (LoadEmptyLevel), so that the next input
+// starts from the same screen and level.
+void EndOnEmptyLevel(System* system);
+
+// Loads the empty level written by StartGame (one floor tile, no objects): every object,
+// bullet and dead unit of the input is freed. The last step of an input that loaded a level.
+void LoadEmptyLevel(GameState* game);
 } // namespace fuzz

@@ -3,6 +3,7 @@
 #include "game/intruder.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/platform.h"
 #include "game/doors.h"
@@ -17,6 +18,21 @@ const float kApproachDistance = 60; // an intruder stops about this far from its
 bool Hunted(const Playable* unit)
 {
     return unit->mType == 0 || unit->mType == 1;
+}
+
+// Whether the object is a Secret or of a class derived from it. The game's own classes are
+// told apart by their exact class first: dynamic_cast compares type names, and this test runs
+// on every live object each time an idle intruder looks for its goal.
+bool IsSecret(GameObject* object)
+{
+    const std::type_info* type = &typeid(*object);
+    if (type == &typeid(Secret))
+        return true;
+    if (type == &typeid(Playable) || type == &typeid(Intruder) || type == &typeid(Door) ||
+        type == &typeid(EntryDoor) || type == &typeid(Bullet) || type == &typeid(Medkit) ||
+        type == &typeid(Camera))
+        return false;
+    return dynamic_cast<Secret*>(object) != nullptr;
 }
 
 IVec TileUnder(Vector point)
@@ -34,7 +50,7 @@ GameObject* Intruder::GetGoal()
 {
     for (GameObject* object : mGame->mObjects)
     {
-        if (dynamic_cast<Secret*>(object) != nullptr)
+        if (IsSecret(object))
             return object;
     }
     return nullptr;

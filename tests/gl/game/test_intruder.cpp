@@ -64,6 +64,23 @@ TEST_F(IntruderTest, GoalIsTheFirstSecretOfTheList)
     EXPECT_EQ(intruder->GetGoal(), secrets[0]);
 }
 
+// A secret of a class made outside the game, listed before the level's own: the goal is still
+// the first object that is a secret.
+TEST_F(IntruderTest, GoalMayBeOfAClassDerivedFromSecret)
+{
+    struct MarkedSecret : Secret
+    {
+        using Secret::Secret;
+    };
+    Load({"#######", "#.....#", "#######"});
+    Intruder* intruder = AddIntruder(1, 1);
+    EXPECT_EQ(intruder->GetGoal(), nullptr);
+    MarkedSecret* marked = new MarkedSecret(mGame.get(), 4, 1, 1, 1);
+    mGame->Spawn(marked);
+    mGame->Spawn(new Secret(mGame.get(), 5, 1, 1, 1));
+    EXPECT_EQ(intruder->GetGoal(), marked);
+}
+
 TEST_F(IntruderTest, GoesForAVisibleSquadUnitFirst)
 {
     Load(Hall('0'));
