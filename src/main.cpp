@@ -1,7 +1,40 @@
-// The program's entry point.
+// The program's entry point: reads the command line and starts what it asks for.
+#include <cstdio>
+
+#include "app/commandline.h"
 #include "app/entry.h"
+#include "game/replayrun.h"
+
+#ifndef VK_VERSION
+#define VK_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv)
 {
-    return vk_main(argc, argv);
+    CommandLine line = commandline_Parse(argc, argv);
+    if (!line.ok)
+    {
+        fprintf(stderr, "vaultkeep: %s\n%s", line.error.c_str(), commandline_Usage().c_str());
+        return 2;
+    }
+    if (line.help)
+    {
+        fputs(commandline_Usage().c_str(), stdout);
+        return 0;
+    }
+    if (line.version)
+    {
+        printf("vaultkeep %s\n", VK_VERSION);
+        return 0;
+    }
+    if (!line.checkLevel.empty())
+    {
+        // TODO(lead): the level checker joins here at the merge:
+        //     return levelcheck_Main(line.checkLevel.c_str());
+        fprintf(stderr, "vaultkeep: --check-level is not part of this build\n");
+        return 2;
+    }
+    if (!line.record.empty() || !line.replay.empty())
+        return replayrun_Main(line);
+    return vk_main(line, RunSetup());
 }
