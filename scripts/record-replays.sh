@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Records the golden replays of tests/data/replays/ from real play of the real program under
+# Xvfb, driven by xdotool, and stores with each recording what its replay must give: the
+# report of the recorded run itself (NAME.expect: frames, outcome, digest) and the digest
+# after every frame of a headless replay (NAME.trace).
+#
+#   scripts/record-replays.sh [BUILD] [NAME...]
+#
+# BUILD is the build folder (default build/); NAME is lost1, won1, lost2 or won2 (default: all
+# four, side by side, each in its own Xvfb). A won level 1 takes about five minutes of wall
+# time, a level 2 game about ten (it wins level 1 first).
+#
+# Re-run it whenever a change of the level data or of the game's rules is meant to change the
+# games; the replay test (tests/e2e/test_replays.sh) names the replay and the first frame that
+# differs. Each game starts on the title screen with Return. "lost" games leave the squad idle
+# until the level is lost. "won" games defend: every 1.2 s of play the level is paused with
+# Space, the screen is read for intruders (their red rings), the whole squad is selected with
+# a drag box and sent to attack the intruder nearest the secret, and play resumes. A recording
+# is checked before it is kept: its outcome must be the one asked for and a headless replay of
+# it must end with the recorded digest. A game that fails that is played again (up to
+# VK_RECORD_TRIES, default 3, times); the script fails if no try gives it.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export SDL_AUDIODRIVER=dummy
+
+# --- inside one Xvfb: play one game (internal: --play NAME BINARY FILE) --------------------
+if [ "${1:-}" = --play ]; then
+  name=$2 binary=$3 file=$4
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  export HOME=$home
+  cd "$root"
+  "$binary" --record "$file" >"$file.out" 2>"$file.err" &
+  pid=$!
+  window=
+  for _ in $(seq 1 300); do
+    for id in $(xdotool search --name '^Vaultkeep$' 2>/dev/null || true); do
+      [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1280x768 ] && window=$id
+    done
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "$name: no window" >&2; kill "$pid"; exit 1; }
+  sleep 1
+  key() { xdotool key --window "$window" "$@"; }
+  shot=$home/shot.png
+  # The centres "x y" of the intruders on screen, nearest the secret first. Red pixels closed
+  # into blobs; a ring is at least 24 pixels across, door lights and medkit crosses are less.
+  intruders() {
+    local secret_x=$1 secret_y=$2
+    import -window root -crop 1248x700+32+64 +repage "$shot" 2>/dev/null
+    convert "$shot" -fx 'r > 0.7 && g < 0.3 && b < 0.3' -morphology Close Disk:5 \
+      -define connected-components:verbose=true -define connected-components:area-threshold=60 \
+      -connected-components 8 null: 2>/dev/null |
+      awk -v sx="$secret_x" -v sy="$secret_y" '
+        $NF == "srgb(255,255,255)" {
+          split($2, box, /[x+]/); split($3, c, ",")
+          if (box[1] >= 24 || box[2] >= 24) {
+            x = int(c[1] + 32); y = int(c[2] + 64)
+            printf "%d %d %d\n", (x - sx) * (x - sx) + (y - sy) * (y - sy), x, y
+          }
+        }' | sort -n | awk '{print $2, $3}'
+  }
+  # Plays one level in a defence for at least $1 seconds of play; $2 $3: the secret's centre.
+  defend() {
+    local seconds=$1 sx=$2 sy=$3 played=0 target
+    key space
+    while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
+      target=$(intruders "$sx" "$sy" | head -n 1)
+      if [ -n "$target" ]; then
+        # The whole map: every unit of the squad, none of the intruders.
+        xdotool mousemove --window "$window" 34 66 mousedown 1 mousemove --window "$window" 700 400 \
+          mousemove --window "$window" 1278 766 mouseup 1
+        sleep 0.1
+        # shellcheck disable=SC2086 # "x y"
+        xdotool mousemove --window "$window" $target click 1
+        sleep 0.1
+      fi
+      key space
+      sleep 1.2
+      key space
+      sleep 0.2
+      played=$(awk -v p="$played" 'BEGIN { print p + 1.2 }')
+    done
+    key space
+  }
+  # The centre of the secret of a level image in window pixels.
+  secret_of() {
+    convert "assets/level$1.png" txt:- |
+      awk -F'[,: ]+' '/\(255,0,0,255\)/ { x += $1; y += $2; n++ } END { printf "%d %d\n", 32 * x / n + 48, 32 * y / n + 80 }'
+  }
+  key Return
+  sleep 1
+  case "$name" in
+  lost1) sleep 110 ;;
+  won1) defend 185 $(secret_of 1) ;;
+  lost2 | won2)
+    defend 185 $(secret_of 1)
+    sleep 1
+    # The click after a won level loads the next one.
+    xdotool mousemove --window "$window" 640 700 click 1
+    sleep 1
+    if [ "$name" = lost2 ]; then sleep 110; else defend 185 $(secret_of 2); fi
+    ;;
+  esac
+  sleep 1
+  key Escape
+  sleep 1
+  key Escape
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  exit 0
+fi
+
+# --- the recordings ----------------------------------------------------------------------
+build=${1:-build}
+shift || true
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+binary="$build/vaultkeep"
+[ -x "$binary" ] || { echo "no program at $binary (build it first)" >&2; exit 1; }
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(lost1 won1 lost2 won2)
+out="$root/tests/data/replays"
+tries=${VK_RECORD_TRIES:-3}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+record() {
+  local name=$1 want try file
+  case "$name" in lost*) want=lost ;; won*) want=won ;; *) echo "unknown game $name" >&2; return 1 ;; esac
+  local level=${name: -1}
+  for try in $(seq 1 "$tries"); do
+    file="$work/$name.$try.rec"
+    "$root/scripts/with-display.sh" bash "$root/scripts/record-replays.sh" --play "$name" "$binary" "$file" ||
+      { echo "$name: try $try: the game did not run to its end" >&2; continue; }
+    grep '^replay: ' "$file.out" >"$file.expect" || true
+    if ! grep -q "^replay: outcome $want, level $level," "$file.expect"; then
+      echo "$name: try $try gave: $(grep outcome "$file.expect" || echo nothing)" >&2
+      continue
+    fi
+    (cd "$root" && env -u DISPLAY HOME="$work" VAULTKEEP_REPLAY_TRACE="$file.trace" \
+      "$binary" --replay "$file" --headless >"$file.replayed" 2>/dev/null) ||
+      { echo "$name: try $try: the headless replay failed" >&2; continue; }
+    if ! diff <(grep '^replay: ' "$file.replayed") "$file.expect" >/dev/null; then
+      echo "$name: try $try: the headless replay ended otherwise than the recorded game" >&2
+      continue
+    fi
+    cp "$file" "$out/$name.rec"
+    cp "$file.expect" "$out/$name.expect"
+    cp "$file.trace" "$out/$name.trace"
+    echo "$name: $(tr '\n' ' ' <"$file.expect")"
+    return 0
+  done
+  echo "$name: no try gave a $want game of level $level" >&2
+  return 1
+}
+
+pids=()
+for name in "${names[@]}"; do
+  record "$name" &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+exit $status
