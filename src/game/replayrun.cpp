@@ -1,8 +1,9 @@
 // The driver of recorded and replayed games. After the last frame it prints, on lines that
 // begin with "replay: ", the number of frames, the outcome (won, lost or playing, the level and
 // the time left) and the digest of the level's state. VAULTKEEP_REPLAY_TRACE=FILE writes the
-// digest after every frame, one "frame digest" line each; VAULTKEEP_REPLAY_DUMP=N prints the
-// state text itself after frame N ("end" or 0: after the last frame).
+// digest of every frame whose digest differs from the frame before, as "frame digest" lines;
+// VAULTKEEP_REPLAY_DUMP=N prints the state text itself after frame N ("end" or 0: after the last
+// frame).
 #include "game/replayrun.h"
 
 #include <cinttypes>
@@ -81,8 +82,11 @@ public:
         if (mTrace == nullptr && mDumpFrame != frame)
             return;
         std::string text = replaystate_Dump(*Level(system));
-        if (mTrace != nullptr)
-            fprintf(mTrace, "%d %016" PRIx64 "\n", frame, replaystate_Hash(text));
+        uint64_t digest = replaystate_Hash(text);
+        // Only changes: the title screen and an ended level leave the state as it is.
+        if (mTrace != nullptr && (frame == 1 || digest != mLastDigest))
+            fprintf(mTrace, "%d %016" PRIx64 "\n", frame, digest);
+        mLastDigest = digest;
         if (mDumpFrame == frame)
             PrintDump(frame, text);
     }
@@ -120,6 +124,7 @@ private:
     ReplayRecorder* mRecorder; // not owned; null when replaying
     FILE* mTrace;              // owned
     int mDumpFrame;            // -1 none, 0 after the last frame
+    uint64_t mLastDigest = 0;  // of the frame before, for the trace
 };
 } // namespace
 

@@ -19,19 +19,24 @@ replay_headless() {
   grep '^replay: ' "$GAME_OUT" >"$E2E_TMP/report" || true
 }
 
+# The first frame at which two traces (lines "frame digest" for each frame whose digest
+# changed) tell of different states: on the first line where they differ, the earlier frame.
+first_difference() {
+  paste -d ' ' "$1" "$2" | awk 'NF != 4 || $1 != $3 || $2 != $4 {
+      if ($1 == "") print $3; else if ($3 == "" || $1 < $3) print $1; else print $3; exit }'
+}
+
 for rec in "${replays[@]}"; do
   name=$(basename "$rec" .rec)
   replay_headless "$rec"
   [ "$status" = 0 ] || fail "$name: the headless replay ended with status $status"
-  if ! diff -q "$E2E_TMP/report" "$data/$name.expect" >/dev/null; then
-    first=$(diff <(cat "$data/$name.trace") "$E2E_TMP/trace" | sed -n 's/^[<>] \([0-9]*\) .*/\1/p' | head -n 1)
+  first=$(first_difference "$data/$name.trace" "$E2E_TMP/trace")
+  if ! diff -q "$E2E_TMP/report" "$data/$name.expect" >/dev/null || [ -n "$first" ]; then
     echo "--- expected"; cat "$data/$name.expect"; echo "--- replayed"; cat "$E2E_TMP/report"
-    fail "$name: the replay ends otherwise than the recorded game; the state first differs after" \
-      "frame ${first:-?} (VAULTKEEP_REPLAY_DUMP=${first:-N} prints it); if the change is meant," \
-      "re-record with scripts/record-replays.sh"
+    fail "$name: the replay differs from the recorded game from frame ${first:-?} on" \
+      "(VAULTKEEP_REPLAY_DUMP=${first:-N} prints the state then); if the change is meant," \
+      "record the replays again with scripts/record-replays.sh"
   fi
-  cmp -s "$E2E_TMP/trace" "$data/$name.trace" || fail "$name: same end, but the trace differs from frame" \
-    "$(diff "$data/$name.trace" "$E2E_TMP/trace" | sed -n 's/^[<>] \([0-9]*\) .*/\1/p' | head -n 1)"
   echo "$name: $(tr '\n' ' ' <"$E2E_TMP/report")"
 done
 
