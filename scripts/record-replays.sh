@@ -15,7 +15,8 @@
 # differs. Each game starts on the title screen with Return. "lost" games leave the squad idle
 # until the level is lost. "won" games defend: every 1.2 s of play the level is paused with
 # Space, the screen is read for intruders (their red rings), the whole squad is selected with
-# a drag box and sent to attack the intruder nearest the secret, and play resumes. A recording
+# a drag box and sent to attack the intruder nearest the squad's medkit, or, with none in
+# sight, to heal at that medkit, and play resumes. A recording
 # is checked before it is kept: its outcome must be the one asked for and a headless replay of
 # it must end with the recorded digest. A game that fails that is played again (up to
 # VK_RECORD_TRIES, default 3, times); the script fails if no try gives it.
@@ -42,40 +43,48 @@ if [ "${1:-}" = --play ]; then
   done
   [ -n "$window" ] || { echo "$name: no window" >&2; kill "$pid"; exit 1; }
   sleep 1
-  key() { xdotool key --window "$window" "$@"; }
+  key() { xdotool key --window "$window" "$@" 2>/dev/null; }
+  move() { xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null; }
+  click() { move "$1" "$2"; xdotool click 1 2>/dev/null; }
   shot=$home/shot.png
-  # The centres "x y" of the intruders on screen, nearest the secret first. Red pixels closed
-  # into blobs; a ring is at least 24 pixels across, door lights and medkit crosses are less.
+  # The centres "x y" of the intruders on screen, nearest the point ($1, $2) first: red pixels
+  # widened into blobs, and of those the ones as large as an intruder's ring (door lights,
+  # medkit crosses and the secret are smaller); a blob's box centre is the ring's centre.
   intruders() {
-    local secret_x=$1 secret_y=$2
     import -window root -crop 1248x700+32+64 +repage "$shot" 2>/dev/null
-    convert "$shot" -fx 'r > 0.7 && g < 0.3 && b < 0.3' -morphology Close Disk:5 \
+    convert "$shot" -fx 'r > 0.7 && g < 0.3 && b < 0.3' -morphology Dilate Disk:4 \
       -define connected-components:verbose=true -define connected-components:area-threshold=60 \
       -connected-components 8 null: 2>/dev/null |
-      awk -v sx="$secret_x" -v sy="$secret_y" '
+      awk -v px="$1" -v py="$2" '
         $NF == "srgb(255,255,255)" {
-          split($2, box, /[x+]/); split($3, c, ",")
-          if (box[1] >= 24 || box[2] >= 24) {
-            x = int(c[1] + 32); y = int(c[2] + 64)
-            printf "%d %d %d\n", (x - sx) * (x - sx) + (y - sy) * (y - sy), x, y
+          split($2, box, /[x+]/)
+          if (box[1] >= 34 && box[2] >= 34 && box[1] < 200 && box[2] < 200) {
+            x = int(box[3] + box[1] / 2 + 32); y = int(box[4] + box[2] / 2 + 64)
+            printf "%d %d %d\n", (x - px) * (x - px) + (y - py) * (y - py), x, y
           }
         }' | sort -n | awk '{print $2, $3}'
   }
-  # Plays one level in a defence for at least $1 seconds of play; $2 $3: the secret's centre.
+  # The whole map in a drag box: every unit of the squad, none of the intruders.
+  select_squad() {
+    move 34 66
+    xdotool mousedown 1 2>/dev/null
+    move 700 400
+    move 1278 766
+    xdotool mouseup 1 2>/dev/null
+    sleep 0.1
+  }
+  # Plays one level for at least $1 seconds of play, defending from the medkit at ($2, $3):
+  # in every pause the squad attacks the intruder nearest that post, or, with none in sight,
+  # goes back to the medkit and heals there.
   defend() {
-    local seconds=$1 sx=$2 sy=$3 played=0 target
+    local seconds=$1 mx=$2 my=$3 played=0 target
     key space
     while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
-      target=$(intruders "$sx" "$sy" | head -n 1)
-      if [ -n "$target" ]; then
-        # The whole map: every unit of the squad, none of the intruders.
-        xdotool mousemove --window "$window" 34 66 mousedown 1 mousemove --window "$window" 700 400 \
-          mousemove --window "$window" 1278 766 mouseup 1
-        sleep 0.1
-        # shellcheck disable=SC2086 # "x y"
-        xdotool mousemove --window "$window" $target click 1
-        sleep 0.1
-      fi
+      target=$(intruders "$mx" "$my" | head -n 1)
+      select_squad
+      # shellcheck disable=SC2086 # "x y"
+      if [ -n "$target" ]; then click $target; else click "$mx" "$my"; fi
+      sleep 0.1
       key space
       sleep 1.2
       key space
@@ -84,23 +93,30 @@ if [ "${1:-}" = --play ]; then
     done
     key space
   }
-  # The centre of the secret of a level image in window pixels.
-  secret_of() {
-    convert "assets/level$1.png" txt:- |
-      awk -F'[,: ]+' '/\(255,0,0,255\)/ { x += $1; y += $2; n++ } END { printf "%d %d\n", 32 * x / n + 48, 32 * y / n + 80 }'
+  # The centre of a level's medkit nearest its squad, in window pixels.
+  medkit_of() {
+    convert "assets/level$1.png" txt:- | awk -F'[,: ()]+' 'BEGIN { m = 0 }
+      $4 == 131 && $5 == 5 { ux += $1; uy += $2; n++ }
+      $3 == 255 && $4 == 21 && $5 == 241 { mx[m] = $1; my[m] = $2; m++ }
+      END {
+        ux /= n; uy /= n; best = 1e9
+        for (i = 0; i < m; i++) { d = (mx[i] - ux) ^ 2 + (my[i] - uy) ^ 2; if (d < best) { best = d; k = i } }
+        printf "%d %d\n", 32 * mx[k] + 48, 32 * my[k] + 80
+      }'
   }
   key Return
   sleep 1
+  # shellcheck disable=SC2046 # "x y"
   case "$name" in
   lost1) sleep 110 ;;
-  won1) defend 185 $(secret_of 1) ;;
+  won1) defend 185 $(medkit_of 1) ;;
   lost2 | won2)
-    defend 185 $(secret_of 1)
+    defend 185 $(medkit_of 1)
     sleep 1
     # The click after a won level loads the next one.
-    xdotool mousemove --window "$window" 640 700 click 1
+    click 640 700
     sleep 1
-    if [ "$name" = lost2 ]; then sleep 110; else defend 185 $(secret_of 2); fi
+    if [ "$name" = lost2 ]; then sleep 110; else defend 185 $(medkit_of 2); fi
     ;;
   esac
   sleep 1

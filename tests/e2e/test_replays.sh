@@ -22,8 +22,9 @@ replay_headless() {
 # The first frame at which two traces (lines "frame digest" for each frame whose digest
 # changed) tell of different states: on the first line where they differ, the earlier frame.
 first_difference() {
-  paste -d ' ' "$1" "$2" | awk 'NF != 4 || $1 != $3 || $2 != $4 {
-      if ($1 == "") print $3; else if ($3 == "" || $1 < $3) print $1; else print $3; exit }'
+  # (awk reads to the end: an early exit would leave paste writing into a closed pipe.)
+  paste -d ' ' "$1" "$2" | awk '!found && (NF != 4 || $1 != $3 || $2 != $4) { found = 1
+      if (NF == 2) print $1; else if ($1 + 0 < $3 + 0) print $1; else print $3 }'
 }
 
 for rec in "${replays[@]}"; do
