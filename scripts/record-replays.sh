@@ -13,10 +13,10 @@
 # Re-run it whenever a change of the level data or of the game's rules is meant to change the
 # games; the replay test (tests/e2e/test_replays.sh) names the replay and the first frame that
 # differs. Each game starts on the title screen with Return. "lost" games leave the squad idle
-# until the level is lost. "won" games defend: every 1.2 s of play the level is paused with
-# Space, the screen is read for intruders (their red rings), the whole squad is selected with
-# a drag box and sent to attack the intruder nearest the squad's medkit, or, with none in
-# sight, to heal at that medkit, and play resumes. A recording
+# until the level is lost. "won" games defend: every 0.8 s of play (VK_RECORD_SLICE) the level
+# is paused with Space, the screen is read for intruders inside the base (their red rings),
+# the whole squad is selected with a drag box and sent to attack the intruder nearest the
+# squad's medkit, or, with none inside, to heal at that medkit, and play resumes. A recording
 # is checked before it is kept: its outcome must be the one asked for and a headless replay of
 # it must end with the recorded digest. A game that fails that is played again (up to
 # VK_RECORD_TRIES, default 3, times); the script fails if no try gives it.
@@ -50,19 +50,29 @@ if [ "${1:-}" = --play ]; then
   # The centres "x y" of the intruders on screen, nearest the point ($1, $2) first: red pixels
   # widened into blobs, and of those the ones as large as an intruder's ring (door lights,
   # medkit crosses and the secret are smaller); a blob's box centre is the ring's centre.
+  # Only intruders inside the base count ($3: the level's outdoor tiles, "x,y" a line): the
+  # squad does not leave the base to chase the ones still outside.
   intruders() {
     import -window root -crop 1248x700+32+64 +repage "$shot" 2>/dev/null
     convert "$shot" -fx 'r > 0.7 && g < 0.3 && b < 0.3' -morphology Dilate Disk:4 \
       -define connected-components:verbose=true -define connected-components:area-threshold=60 \
       -connected-components 8 null: 2>/dev/null |
-      awk -v px="$1" -v py="$2" '
+      awk -v px="$1" -v py="$2" -v outdoor="$3" '
+        BEGIN { while ((getline tile < outdoor) > 0) out[tile] = 1 }
         $NF == "srgb(255,255,255)" {
           split($2, box, /[x+]/)
           if (box[1] >= 34 && box[2] >= 34 && box[1] < 200 && box[2] < 200) {
             x = int(box[3] + box[1] / 2 + 32); y = int(box[4] + box[2] / 2 + 64)
-            printf "%d %d %d\n", (x - px) * (x - px) + (y - py) * (y - py), x, y
+            # Its tile and the one above: a ring drawn across the edge of a wall counts outside.
+            tx = int((x - 32) / 32); ty = int((y - 64) / 32)
+            if (!((tx "," ty) in out) && !((tx "," (ty - 1)) in out))
+              printf "%d %d %d\n", (x - px) * (x - px) + (y - py) * (y - py), x, y
           }
         }' | sort -n | awk '{print $2, $3}'
+  }
+  # The outdoor tiles of a level, "x,y" a line, into the file $2.
+  outdoor_of() {
+    convert "assets/level$1.png" txt:- | awk -F'[,: ()]+' '$3 == 0 && $4 == 255 && $5 == 0 { print $1 "," $2 }' >"$2"
   }
   # The whole map in a drag box: every unit of the squad, none of the intruders.
   select_squad() {
@@ -73,23 +83,27 @@ if [ "${1:-}" = --play ]; then
     xdotool mouseup 1 2>/dev/null
     sleep 0.1
   }
-  # Plays one level for at least $1 seconds of play, defending from the medkit at ($2, $3):
+  # Seconds of play between two looks at the screen.
+  slice=${VK_RECORD_SLICE:-0.8}
+  # Plays level $1 for at least $2 seconds of play, defending from its medkit nearest the squad:
   # in every pause the squad attacks the intruder nearest that post, or, with none in sight,
   # goes back to the medkit and heals there.
   defend() {
-    local seconds=$1 mx=$2 my=$3 played=0 target
+    local level=$1 seconds=$2 played=0 target mx my
+    read -r mx my < <(medkit_of "$level")
+    outdoor_of "$level" "$home/outdoor"
     key space
     while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
-      target=$(intruders "$mx" "$my" | head -n 1)
+      target=$(intruders "$mx" "$my" "$home/outdoor" | head -n 1)
       select_squad
       # shellcheck disable=SC2086 # "x y"
       if [ -n "$target" ]; then click $target; else click "$mx" "$my"; fi
       sleep 0.1
       key space
-      sleep 1.2
+      sleep "$slice"
       key space
       sleep 0.2
-      played=$(awk -v p="$played" 'BEGIN { print p + 1.2 }')
+      played=$(awk -v p="$played" -v s="$slice" 'BEGIN { print p + s }')
     done
     key space
   }
@@ -106,17 +120,16 @@ if [ "${1:-}" = --play ]; then
   }
   key Return
   sleep 1
-  # shellcheck disable=SC2046 # "x y"
   case "$name" in
   lost1) sleep 110 ;;
-  won1) defend 185 $(medkit_of 1) ;;
+  won1) defend 1 185 ;;
   lost2 | won2)
-    defend 185 $(medkit_of 1)
+    defend 1 185
     sleep 1
     # The click after a won level loads the next one.
     click 640 700
     sleep 1
-    if [ "$name" = lost2 ]; then sleep 110; else defend 185 $(medkit_of 2); fi
+    if [ "$name" = lost2 ]; then sleep 110; else defend 2 185; fi
     ;;
   esac
   sleep 1
