@@ -85,7 +85,8 @@ if [ "${1:-}" = --play ]; then
   }
   # Seconds of play between two looks at the screen.
   slice=${VK_RECORD_SLICE:-0.8}
-  # Plays level $1 for at least $2 seconds of play, defending from its medkit nearest the squad:
+  # Plays level $1 until it ends, or for at most $2 seconds of play, defending from its
+  # medkit nearest the squad:
   # in every pause the squad attacks the intruder nearest that post, or, with none in sight,
   # goes back to the medkit and heals there.
   defend() {
@@ -95,6 +96,12 @@ if [ "${1:-}" = --play ]; then
     key space
     while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
       target=$(intruders "$mx" "$my" "$home/outdoor" | head -n 1)
+      # The end message's hint line ("Click for the next level") lies below the pause
+      # banner: once it shows, the level is over and the next click would leave it.
+      if awk -v f="$(convert "$shot" -crop 120x10+528+341 +repage \
+        -fx 'r > 0.8 && g > 0.8 && b > 0.8' -format '%[fx:mean]' info:)" 'BEGIN { exit !(f > 0.05) }'; then
+        return 0
+      fi
       select_squad
       # shellcheck disable=SC2086 # "x y"
       if [ -n "$target" ]; then click $target; else click "$mx" "$my"; fi
@@ -122,14 +129,14 @@ if [ "${1:-}" = --play ]; then
   sleep 1
   case "$name" in
   lost1) sleep 110 ;;
-  won1) defend 1 185 ;;
+  won1) defend 1 240 ;;
   lost2 | won2)
-    defend 1 185
+    defend 1 240
     sleep 1
     # The click after a won level loads the next one.
     click 640 700
     sleep 1
-    if [ "$name" = lost2 ]; then sleep 110; else defend 2 185; fi
+    if [ "$name" = lost2 ]; then sleep 110; else defend 2 240; fi
     ;;
   esac
   sleep 1
