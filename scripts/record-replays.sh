@@ -74,6 +74,10 @@ if [ "${1:-}" = --play ]; then
   outdoor_of() {
     convert "assets/level$1.png" txt:- | awk -F'[,: ()]+' '$3 == 0 && $4 == 255 && $5 == 0 { print $1 "," $2 }' >"$2"
   }
+  # The fraction of white pixels in a region (WxH+X+Y) of a picture.
+  white() {
+    convert "$1" -crop "$2" +repage -fx 'r > 0.8 && g > 0.8 && b > 0.8' -format '%[fx:mean]' info:
+  }
   # The whole map in a drag box: every unit of the squad, none of the intruders.
   select_squad() {
     move 34 66
@@ -94,12 +98,14 @@ if [ "${1:-}" = --play ]; then
     read -r mx my < <(medkit_of "$level")
     outdoor_of "$level" "$home/outdoor"
     key space
+    sleep 0.3
     while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
       target=$(intruders "$mx" "$my" "$home/outdoor" | head -n 1)
       # The end message's hint line ("Click for the next level") lies below the pause
-      # banner: once it shows, the level is over and the next click would leave it.
-      if awk -v f="$(convert "$shot" -crop 120x10+528+341 +repage \
-        -fx 'r > 0.8 && g > 0.8 && b > 0.8' -format '%[fx:mean]' info:)" 'BEGIN { exit !(f > 0.05) }'; then
+      # banner, and an ended level shows no banner: white text there and no "Paused" above
+      # it mean the level is over, and the next click would leave it.
+      if awk -v f="$(white "$shot" 120x10+528+341)" -v p="$(white "$shot" 120x26+450+262)" \
+        'BEGIN { exit !(f > 0.05 && p < 0.02) }'; then
         return 0
       fi
       select_squad
