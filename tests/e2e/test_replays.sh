@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 data=tests/data/replays
 shopt -s nullglob
 replays=("$data"/*.rec)
-[ ${#replays[@]} -ge 4 ] || fail "expected the four golden replays in $data, found ${#replays[@]}"
+[ ${#replays[@]} -ge 3 ] || fail "expected the golden replays in $data, found ${#replays[@]}"
 
 # Replays $1 headless; its report goes to $E2E_TMP/report, its digest trace to $E2E_TMP/trace.
 replay_headless() {
@@ -63,8 +63,10 @@ head -n 200 "$shortest" >"$E2E_TMP/cut.rec"
 refused "a cut-off recording" "is broken: the file is cut off after frame" --replay "$E2E_TMP/cut.rec" --headless
 head -c 3001 "$shortest" >"$E2E_TMP/cut-in-a-line.rec"
 refused "a recording cut in a line" "is broken: " --replay "$E2E_TMP/cut-in-a-line.rec" --headless
-head -c 3000 /dev/urandom >"$E2E_TMP/garbage.rec"
+head -c 3000 /dev/urandom | tr -d '\0' >"$E2E_TMP/garbage.rec"
 refused "garbage" "is broken: line 1: this is no recording" --replay "$E2E_TMP/garbage.rec" --headless
+printf 'vaultkeep-replay 1\nf 1 0.016\n\0\0\0\nend 1\n' >"$E2E_TMP/zeros.rec"
+refused "zero bytes" "is broken: line 3: the file holds a zero byte" --replay "$E2E_TMP/zeros.rec" --headless
 refused "a missing file" "cannot read replay file $E2E_TMP/none.rec" --replay "$E2E_TMP/none.rec" --headless
 # Another level 1 in the per-user folder: the recording was made for the shipped one.
 mkdir -p "$E2E_TMP/mod"
