@@ -55,7 +55,9 @@ refused() {
   local what=$1 pattern=$2
   shift 2
   status=0
-  env ${NO_DISPLAY-"-u" "DISPLAY"} LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" || status=$?
+  local unset_display=(-u DISPLAY)
+  [ "${KEEP_DISPLAY:-0}" = 1 ] && unset_display=()
+  env "${unset_display[@]}" LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" || status=$?
   [ "$status" = 1 ] || fail "$what: status $status"
   grep -q -- "$pattern" "$GAME_ERR" || fail "$what: no message matching '$pattern'"
 }
@@ -74,5 +76,5 @@ convert assets/level1.png -fill white -draw 'point 1 1' "PNG32:$E2E_TMP/mod/leve
 refused "other level files" "Cannot replay $shortest: the recording was made with another level1.png" \
   -c "$E2E_TMP/mod" --replay "$shortest" --headless
 # (A recording opens its file once the game is up, after SDL has found the display.)
-NO_DISPLAY= refused "an unwritable recording" "cannot write replay file" --record "$E2E_TMP/no/such/folder/x.rec"
+KEEP_DISPLAY=1 refused "an unwritable recording" "cannot write replay file" --record "$E2E_TMP/no/such/folder/x.rec"
 echo "ok"
