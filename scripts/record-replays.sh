@@ -90,35 +90,31 @@ if [ "${1:-}" = --play ]; then
   # Seconds of play between two looks at the screen.
   slice=${VK_RECORD_SLICE:-0.8}
   # Plays level $1 until it ends, or for at most $2 seconds of play, defending from its
-  # medkit nearest the squad:
-  # in every pause the squad attacks the intruder nearest that post, or, with none in sight,
-  # goes back to the medkit and heals there.
+  # medkit nearest the squad: in every pause the squad attacks the intruder nearest that
+  # post, or, with none in sight, goes back to the medkit and heals there.
   defend() {
     local level=$1 seconds=$2 played=0 target mx my
     read -r mx my < <(medkit_of "$level")
     outdoor_of "$level" "$home/outdoor"
-    key space
-    sleep 0.3
     while awk -v p="$played" -v s="$seconds" 'BEGIN { exit !(p < s) }'; do
-      target=$(intruders "$mx" "$my" "$home/outdoor" | head -n 1)
-      # The end message's hint line ("Click for the next level") lies below the pause
-      # banner, and an ended level shows no banner: white text there and no "Paused" above
-      # it mean the level is over, and the next click would leave it.
-      if awk -v f="$(white "$shot" 120x10+528+341)" -v p="$(white "$shot" 120x26+450+262)" \
-        'BEGIN { exit !(f > 0.05 && p < 0.02) }'; then
+      # In play, with no pause banner over the map, white text where the end message puts
+      # its hint line ("Click for the next level", centred in the window) means the level is
+      # over; the next click would leave it.
+      import -window root -crop 1248x700+32+64 +repage "$shot" 2>/dev/null
+      if awk -v f="$(white "$shot" 120x10+528+341)" 'BEGIN { exit !(f > 0.08) }'; then
         return 0
       fi
+      key space
+      sleep 0.2
+      target=$(intruders "$mx" "$my" "$home/outdoor" | head -n 1)
       select_squad
       # shellcheck disable=SC2086 # "x y"
       if [ -n "$target" ]; then click $target; else click "$mx" "$my"; fi
       sleep 0.1
       key space
       sleep "$slice"
-      key space
-      sleep 0.2
       played=$(awk -v p="$played" -v s="$slice" 'BEGIN { print p + s }')
     done
-    key space
   }
   # The centre of a level's medkit nearest its squad, in window pixels.
   medkit_of() {
