@@ -1,21 +1,36 @@
-// The program's entry point.
+// The program's entry point: reads the command line and starts what it asks for.
 #include <cstdio>
-#include <cstring>
 
+#include "app/commandline.h"
 #include "app/entry.h"
 #include "game/levelcheck.h"
+#include "game/replayrun.h"
+
+#ifndef VK_VERSION
+#define VK_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv)
 {
-    // The level checker runs on its own, before any window, sound or game starts.
-    if (argc > 1 && strcmp(argv[1], "--check-level") == 0)
+    CommandLine line = commandline_Parse(argc, argv);
+    if (!line.ok)
     {
-        if (argc != 3)
-        {
-            fprintf(stderr, "usage: %s --check-level FILE\n", argv[0]);
-            return 2;
-        }
-        return levelcheck_Main(argv[2]);
+        fprintf(stderr, "vaultkeep: %s\n%s", line.error.c_str(), commandline_Usage().c_str());
+        return 2;
     }
-    return vk_main(argc, argv);
+    if (line.help)
+    {
+        fputs(commandline_Usage().c_str(), stdout);
+        return 0;
+    }
+    if (line.version)
+    {
+        printf("vaultkeep %s\n", VK_VERSION);
+        return 0;
+    }
+    if (!line.checkLevel.empty())
+        return levelcheck_Main(line.checkLevel.c_str());
+    if (!line.record.empty() || !line.replay.empty())
+        return replayrun_Main(line);
+    return vk_main(line, RunSetup());
 }

@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/commandline.h"
 #include "app/heap.h"
+#include "app/replay.h"
 #include "app/system.h"
 #include "app/window.h"
 #include "core/platform.h"
@@ -147,34 +148,6 @@ const char* entry_GlErrorName(unsigned int error)
     }
 }
 
-void entry_ParseCommandLine(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++)
-    {
-        if (strcmp(argv[i], "-c") == 0 && i + 1 < argc)
-        {
-            struct stat info;
-            if (stat(argv[i + 1], &info) != 0)
-            {
-                Platform::LogError("Supplied config directory does not exist.");
-                exit(1);
-            }
-            free(mFilesDirOverride);
-            mFilesDirOverride = strdup(argv[i + 1]);
-            i++;
-        }
-        else if (strcmp(argv[i], "-s") == 0)
-        {
-            if (i + 1 < argc)
-            {
-                free(mServerAddressOverride);
-                mServerAddressOverride = strdup(argv[i + 1]);
-            }
-            i++;
-        }
-    }
-}
-
 void frameratelimiter_start()
 {
     const char* sync = getenv("__GL_SYNC_TO_VBLANK");
@@ -226,36 +199,87 @@ void frameratelimiter_limit_rate()
     }
 }
 
-int vk_main(int argc, char** argv)
+int vk_main(const CommandLine& line, const RunSetup& setup)
 {
     heap_Configure();
     // Line by line even into a pipe or a file, so that a launcher's log shows the program as
     // it runs and an abort loses nothing already printed; standard error stays unbuffered.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    entry_ParseCommandLine(argc, argv);
+    commandline_Apply(line);
     entry_InstallSignalHandler();
+    const bool headless = setup.replay != nullptr && setup.headless;
+    if (headless)
+    {
+        // No display and no sound device: SDL's dummy drivers give the video mode that the
+        // screens lay themselves out in, and GL calls go nowhere without a context.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
     StartSdl();
 
     sSystem = new System();
-    sWindow = new Window("Vaultkeep", Size::Make(1280, 768), false);
-    sWindow->Initialize();
-    Size size = sWindow->GetSize();
+    sSystem->mRecorder = setup.recorder;
+    if (setup.hooks != nullptr && !setup.hooks->Started(sSystem))
+        exit(1);
+    Size size = Size::Make(1280, 768);
+    if (headless)
+    {
+        if (SDL_SetVideoMode(size.width, size.height, 32, SDL_SWSURFACE) == nullptr)
+        {
+            fprintf(stderr, "Failed to set video mode: %dx%d at %dbpp\n", size.width, size.height,
+                    32);
+            exit(1);
+        }
+    }
+    else
+    {
+        sWindow = new Window("Vaultkeep", size, false);
+        sWindow->Initialize();
+        size = sWindow->GetSize();
+    }
     sSystem->SurfaceCreated();
     sSystem->SurfaceChanged(size.width, size.height);
     sSystem->ChangeState(sSystem->mIntroState);
 
+    int frame = 0;
     while (mRunning)
     {
-        frameratelimiter_start();
-        window_PumpEvents(sSystem, sWindow);
-        glEnable(GL_MULTISAMPLE);
-        sSystem->Update();
+        if (setup.replay != nullptr && frame >= static_cast<int>(setup.replay->frames.size()))
+            break;
+        if (!headless)
+            frameratelimiter_start();
+        if (setup.replay != nullptr)
+        {
+            // The recorded input takes the devices' place; the window only still closes.
+            if (!headless)
+                window_PumpReplayEvents(sSystem, sWindow);
+            const ReplayFrame& recorded = setup.replay->frames[frame];
+            replay_Feed(sSystem, recorded);
+            if (!headless)
+                glEnable(GL_MULTISAMPLE);
+            sSystem->Advance(recorded.step);
+        }
+        else
+        {
+            window_PumpEvents(sSystem, sWindow);
+            glEnable(GL_MULTISAMPLE);
+            sSystem->Update();
+        }
+        frame++;
+        if (setup.hooks != nullptr)
+            setup.hooks->FrameDone(sSystem, frame);
+        if (headless)
+            continue;
         sSystem->DrawFrame();
         glDisable(GL_MULTISAMPLE);
         CheckGlErrorAndSwap();
         frameratelimiter_stop();
         frameratelimiter_limit_rate();
     }
+    if (setup.hooks != nullptr)
+        setup.hooks->Finished(sSystem, frame);
+    if (setup.recorder != nullptr)
+        setup.recorder->Close();
 
     delete sWindow;
     sWindow = nullptr;

@@ -4,12 +4,39 @@
 
 #include <cstdint>
 
-// The whole program; returns the exit status of a normal quit (0).
-int vk_main(int argc, char** argv);
+struct CommandLine;
+struct Replay;
+class ReplayRecorder;
+class System;
 
-// Reads "-c" and "-s" into mFilesDirOverride and mServerAddressOverride; a "-c" naming no
-// existing path prints a message and exits with status 1.
-void entry_ParseCommandLine(int argc, char** argv);
+// What a run beyond the designed one needs from the layer above: the checks before it starts,
+// and the report after each frame and at the end. Made by the replay driver of the game.
+class RunHooks
+{
+public:
+    virtual ~RunHooks() {}
+    // After the System is built (the options are read) and before the window opens; false
+    // ends the process with status 1 (the hook has said why).
+    virtual bool Started(System* system) = 0;
+    // After every frame's update; frame counts from 1.
+    virtual void FrameDone(System* system, int frame) = 0;
+    // Once, after the last frame and before shutdown.
+    virtual void Finished(System* system, int frames) = 0;
+};
+
+// How one run goes. With nothing set it is the designed game.
+struct RunSetup
+{
+    ReplayRecorder* recorder = nullptr; // "--record": told every event and step (not owned)
+    const Replay* replay = nullptr;     // "--replay": its frames take the devices' place
+    bool headless = false;              // with a replay: no window, no GL, no pacing
+    RunHooks* hooks = nullptr;          // not owned
+};
+
+// The whole program after its command line is parsed: applies "-c" and "-s", starts SDL, runs
+// the frame loop until quit (or the replay's last frame), shuts down; returns 0 after a
+// normal quit.
+int vk_main(const CommandLine& line, const RunSetup& setup);
 
 // Frame-rate limiter: at most one frame per 16 ms unless __GL_SYNC_TO_VBLANK turns it off.
 void frameratelimiter_start();

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "app/replay.h"
 #include "app/screens.h"
 #include "audio/sound.h"
 #include "core/options.h"
@@ -15,7 +16,8 @@
 System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
       mIntroState(nullptr), mModifiers(0), mPointers(), mLastTime(0.0), mCurrentState(nullptr),
-      mNextState(nullptr), mFocus(FocusInput | FocusShown), mFocusDelivered(true)
+      mNextState(nullptr), mFocus(FocusInput | FocusShown), mFocusDelivered(true),
+      mRecorder(nullptr)
 {
     Options.Load();
     Properties* sound = Options.GetSection("Sound");
@@ -70,10 +72,18 @@ void System::Update()
     double now = Platform::GetSeconds();
     double step = now - mLastTime;
     mLastTime = now;
+    // The states receive the step as a float; that float is what a replay must give back.
+    float seconds = static_cast<float>(step);
+    if (mRecorder != nullptr)
+        mRecorder->Frame(seconds);
+    Advance(seconds);
+}
 
+void System::Advance(float step)
+{
     mResources.mSoundSystem->Update();
     HandleEvents();
-    mCurrentState->Update(static_cast<float>(step));
+    mCurrentState->Update(step);
 
     if (mNextState != nullptr)
     {
@@ -82,7 +92,7 @@ void System::Update()
         mPreviousState = mCurrentState;
         mCurrentState = mNextState;
         mCurrentState->EnterState();
-        mCurrentState->Update(static_cast<float>(step));
+        mCurrentState->Update(step);
         mNextState = nullptr;
     }
 }
@@ -158,20 +168,28 @@ void System::HandleEvents()
 void System::TouchEvent(int id, int type, int x, int y)
 {
     mTouchEvents.push(touch_event{id, type, x, y, Platform::GetSeconds()});
+    if (mRecorder != nullptr)
+        mRecorder->Touch(type, x, y);
 }
 
 void System::KeyDown(int key)
 {
     mKeyEvents.push(key_event{1, key});
+    if (mRecorder != nullptr)
+        mRecorder->Key(1, key);
 }
 
 void System::KeyUp(int key)
 {
     mKeyEvents.push(key_event{0, key});
+    if (mRecorder != nullptr)
+        mRecorder->Key(0, key);
 }
 
 void System::FocusEvent(int gained, unsigned int what)
 {
+    if (mRecorder != nullptr)
+        mRecorder->Focus(gained, what);
     if (gained)
         mFocus |= what;
     else

@@ -10,6 +10,7 @@
 #include "render/resources.h"
 
 class Pointer;
+class ReplayRecorder;
 
 // One queued pointer event.
 struct touch_event
@@ -43,8 +44,11 @@ public:
     void SurfaceCreated();
     // Viewport, pixel projection and premultiplied blending for a surface size.
     void SurfaceChanged(int width, int height);
-    // Delivers the queued input, advances the current state, performs a pending switch.
+    // Delivers the queued input, advances the current state by the measured time step,
+    // performs a pending switch. A recorder, when set, is told the step first.
     void Update();
+    // The same with a given step instead of the clock's: a replay's recorded steps.
+    void Advance(float step);
     void DrawFrame();
     void HandleEvents();
 
@@ -81,4 +85,7 @@ public:
     State* mNextState;    // not owned
     unsigned int mFocus;  // Focus* bits the window has, as the queued focus events tell
     bool mFocusDelivered; // whether the states were last told the window has focus
+    // Not owned; set by the entry for "--record", null otherwise: told every queued event
+    // and every frame's step.
+    ReplayRecorder* mRecorder;
 };

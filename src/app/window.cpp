@@ -138,3 +138,11 @@ void window_PumpEvents(System* system, Window* window)
     while (SDL_PollEvent(&event))
         window_HandleEvent(system, window, event);
 }
+
+void window_PumpReplayEvents(System* system, Window* window)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT || event.type == SDL_VIDEORESIZE)
+            window_HandleEvent(system, window, event);
+}

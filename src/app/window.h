@@ -49,5 +49,8 @@ private:
 // Drains SDL's event queue into the System (pointer 0, key codes, focus, resize, close; F5
 // reloads).
 void window_PumpEvents(System* system, Window* window);
+// During a replay: drains SDL's event queue, but only the close request and a resize have
+// their effect; the recorded input stands in for the rest.
+void window_PumpReplayEvents(System* system, Window* window);
 // Translates one SDL event; the pump calls it for each event it polls.
 void window_HandleEvent(System* system, Window* window, const SDL_Event& event);

@@ -117,6 +117,8 @@ void OptionsFile::Reset()
 
 void OptionsFile::Save()
 {
+    if (mReadOnly)
+        return;
     FILE* file = Platform::OpenFileForWriting("options");
     if (file == nullptr)
     {

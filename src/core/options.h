@@ -24,8 +24,12 @@ public:
     // Writes every section back to "options" in the configuration folder, keys sorted; logs
     // "Failed to save options" when the file cannot be written. The game never calls it.
     void Save();
+    // While read-only, Save writes nothing: a replay plays the options screen without
+    // changing the user's settings.
+    void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
 
 private:
+    bool mReadOnly = false;
     std::map<std::string, Properties> mSections; // of section name -> record, owned, byte order
 };
 

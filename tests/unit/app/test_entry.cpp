@@ -1,4 +1,4 @@
-// Process entry: the command line, the frame-rate limiter, the floating-point signal handler
+// Process entry: the frame-rate limiter, the floating-point signal handler
 // and the OpenGL error names.
 #include <gtest/gtest.h>
 
@@ -10,84 +10,6 @@
 
 #include "app/entry.h"
 #include "core/platform.h"
-#include "tempdir.h"
-
-namespace
-{
-// Runs the parser on a command line given as words (the program name is added).
-void Parse(std::vector<std::string> words)
-{
-    std::vector<char*> argv;
-    std::string program = "vaultkeep";
-    argv.push_back(program.data());
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    entry_ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-class CommandLineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    void Reset()
-    {
-        free(mFilesDirOverride);
-        free(mServerAddressOverride);
-        mFilesDirOverride = nullptr;
-        mServerAddressOverride = nullptr;
-    }
-    vktest::TempDir mFirst, mSecond;
-};
-} // namespace
-
-TEST_F(CommandLineTest, NoArgumentsKeepsDefaults)
-{
-    Parse({});
-    EXPECT_EQ(mFilesDirOverride, nullptr);
-    EXPECT_EQ(Platform::GetServerAddress(), "localhost");
-}
-
-TEST_F(CommandLineTest, OptionsAndTheirValues)
-{
-    Parse({"-x", "-c", mFirst.Path(), "stray", "-s", "example.org"});
-    ASSERT_NE(mFilesDirOverride, nullptr);
-    EXPECT_EQ(std::string(mFilesDirOverride), mFirst.Path());
-    EXPECT_EQ(Platform::GetServerAddress(), "example.org");
-    char* dir = Platform::GetFilesDir();
-    EXPECT_EQ(std::string(dir), mFirst.Path());
-    free(dir);
-}
-
-TEST_F(CommandLineTest, LastOneWinsAndTrailingOptionsAreIgnored)
-{
-    Parse({"-c", mFirst.Path(), "-c", mSecond.Path(), "-s", "a", "-s", "b", "-c"});
-    EXPECT_EQ(std::string(mFilesDirOverride), mSecond.Path());
-    EXPECT_EQ(std::string(mServerAddressOverride), "b");
-    Parse({"-s"});
-    EXPECT_EQ(std::string(mServerAddressOverride), "b");
-}
-
-TEST_F(CommandLineTest, ValueAfterSIsSkippedEvenIfItIsAnOption)
-{
-    // "-s" always consumes the next word, so this "-c" is the server address.
-    Parse({"-s", "-c", "/no/such/path"});
-    EXPECT_EQ(std::string(mServerAddressOverride), "-c");
-    EXPECT_EQ(mFilesDirOverride, nullptr);
-}
-
-TEST_F(CommandLineTest, AFileIsAcceptedAsConfigFolder)
-{
-    mFirst.Write("plain", "x");
-    Parse({"-c", mFirst.File("plain")});
-    EXPECT_EQ(std::string(mFilesDirOverride), mFirst.File("plain"));
-}
-
-TEST(CommandLineDeathTest, MissingConfigFolderExitsWithStatusOne)
-{
-    EXPECT_EXIT(Parse({"-c", "/no/such/folder/anywhere"}), ::testing::ExitedWithCode(1),
-                "Supplied config directory does not exist.");
-}
 
 TEST(FrameRateLimiter, DelayPadsTheFrameToSixteenMilliseconds)
 {

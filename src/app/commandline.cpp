@@ -1,0 +1,175 @@
+// The command line: a table of options parsed into a CommandLine, the usage text built from
+// the same table, and the designed effect of "-c" and "-s".
+#include "app/commandline.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/platform.h"
+
+namespace
+{
+enum OptionId
+{
+    OptConfig,
+    OptServer,
+    OptCheckLevel,
+    OptRecord,
+    OptReplay,
+    OptHeadless,
+    OptHelp,
+    OptVersion,
+};
+
+struct OptionInfo
+{
+    OptionId id;
+    const char* name;
+    const char* value; // the value's name in the usage, or null for a flag
+    const char* help;
+};
+
+const OptionInfo kOptions[] = {
+    {OptConfig, "-c", "FOLDER", "use FOLDER as the per-user data folder (it must exist)"},
+    {OptServer, "-s", "ADDRESS", "a server address; the game itself never uses it"},
+    {OptCheckLevel, "--check-level", "FILE",
+     "check a level picture, print its problems and exit (no window needed)"},
+    {OptRecord, "--record", "FILE", "play as usual and write every frame's input to FILE"},
+    {OptReplay, "--replay", "FILE", "play FILE's recorded input back instead of the devices"},
+    {OptHeadless, "--headless", nullptr,
+     "with --replay: no window, no display, full speed; print the outcome"},
+    {OptHelp, "--help", nullptr, "print this help and exit"},
+    {OptVersion, "--version", nullptr, "print the version and exit"},
+};
+
+CommandLine Fail(const std::string& reason)
+{
+    CommandLine line;
+    line.ok = false;
+    line.error = reason;
+    return line;
+}
+} // namespace
+
+CommandLine commandline_Parse(int argc, char** argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc; i++)
+    {
+        std::string word = argv[i];
+        std::string name = word;
+        std::string inlineValue;
+        bool hasInline = false;
+        size_t eq = word.find('=');
+        if (word.compare(0, 2, "--") == 0 && eq != std::string::npos)
+        {
+            name = word.substr(0, eq);
+            inlineValue = word.substr(eq + 1);
+            hasInline = true;
+        }
+        const OptionInfo* option = nullptr;
+        for (const OptionInfo& candidate : kOptions)
+            if (name == candidate.name)
+                option = &candidate;
+        if (option == nullptr)
+        {
+            if (word.size() > 1 && word[0] == '-')
+                return Fail("unknown option " + word);
+            return Fail("unexpected argument " + word);
+        }
+        std::string value;
+        if (option->value != nullptr)
+        {
+            if (hasInline)
+                value = inlineValue;
+            else if (i + 1 < argc)
+                value = argv[++i];
+            else
+                return Fail(std::string("option ") + option->name + " needs " + option->value);
+            // The designed "-c" and "-s" take any word, the empty one too; a file cannot be "".
+            if (value.empty() && option->id != OptConfig && option->id != OptServer)
+                return Fail(std::string("option ") + option->name + " needs " + option->value);
+        }
+        else if (hasInline)
+        {
+            return Fail(std::string("option ") + option->name + " takes no value");
+        }
+        switch (option->id)
+        {
+        case OptConfig:
+            line.hasConfigFolder = true;
+            line.configFolder = value;
+            break;
+        case OptServer:
+            line.hasServerAddress = true;
+            line.serverAddress = value;
+            break;
+        case OptCheckLevel:
+            line.checkLevel = value;
+            break;
+        case OptRecord:
+            line.record = value;
+            break;
+        case OptReplay:
+            line.replay = value;
+            break;
+        case OptHeadless:
+            line.headless = true;
+            break;
+        case OptHelp:
+            line.help = true;
+            break;
+        case OptVersion:
+            line.version = true;
+            break;
+        }
+    }
+    if (line.help || line.version)
+        return line;
+    if (line.headless && line.replay.empty())
+        return Fail("--headless needs --replay FILE");
+    if (!line.record.empty() && !line.replay.empty())
+        return Fail("--record and --replay cannot be used together");
+    if (!line.checkLevel.empty() && (!line.record.empty() || !line.replay.empty()))
+        return Fail("--check-level cannot be used with --record or --replay");
+    return line;
+}
+
+std::string commandline_Usage()
+{
+    std::string text = "usage: vaultkeep [-c FOLDER] [-s ADDRESS] [--record FILE]\n"
+                       "       vaultkeep --replay FILE [--headless] [-c FOLDER]\n"
+                       "       vaultkeep --check-level FILE\n"
+                       "options:\n";
+    for (const OptionInfo& option : kOptions)
+    {
+        std::string left = std::string("  ") + option.name;
+        if (option.value != nullptr)
+            left += std::string(" ") + option.value;
+        while (left.size() < 24)
+            left += ' ';
+        text += left + option.help + "\n";
+    }
+    return text;
+}
+
+void commandline_Apply(const CommandLine& line)
+{
+    if (line.hasConfigFolder)
+    {
+        struct stat info;
+        if (stat(line.configFolder.c_str(), &info) != 0)
+        {
+            Platform::LogError("Supplied config directory does not exist.");
+            exit(1);
+        }
+        free(mFilesDirOverride);
+        mFilesDirOverride = strdup(line.configFolder.c_str());
+    }
+    if (line.hasServerAddress)
+    {
+        free(mServerAddressOverride);
+        mServerAddressOverride = strdup(line.serverAddress.c_str());
+    }
+}

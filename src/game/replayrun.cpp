@@ -1,0 +1,155 @@
+// The driver of recorded and replayed games. After the last frame it prints, on lines that
+// begin with "replay: ", the number of frames, the outcome (won, lost or playing, the level and
+// the time left) and the digest of the level's state. VAULTKEEP_REPLAY_TRACE=FILE writes the
+// digest of every frame whose digest differs from the frame before, as "frame digest" lines;
+// VAULTKEEP_REPLAY_DUMP=N prints the state text itself after frame N ("end" or 0: after the last
+// frame).
+#include "game/replayrun.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/commandline.h"
+#include "app/entry.h"
+#include "app/replay.h"
+#include "app/system.h"
+#include "core/platform.h"
+#include "game/gamestate.h"
+#include "game/replaystate.h"
+
+namespace
+{
+std::vector<std::string> LevelNames()
+{
+    std::vector<std::string> names;
+    for (int level = 1; level <= kLastLevel; level++)
+        names.push_back("level" + std::to_string(level) + ".png");
+    return names;
+}
+
+class ReplayHooks : public RunHooks
+{
+public:
+    ReplayHooks(const CommandLine& line, Replay* replay, ReplayRecorder* recorder)
+        : mLine(line), mReplay(replay), mRecorder(recorder), mTrace(nullptr), mDumpFrame(-1)
+    {
+        const char* dump = getenv("VAULTKEEP_REPLAY_DUMP");
+        if (dump != nullptr && *dump != '\0')
+            mDumpFrame = std::string(dump) == "end" ? 0 : atoi(dump);
+    }
+    ~ReplayHooks() override
+    {
+        if (mTrace != nullptr)
+            fclose(mTrace);
+    }
+
+    bool Started(System*) override
+    {
+        std::string error;
+        if (mRecorder != nullptr && !mRecorder->Open(mLine.record, LevelNames(), &error))
+        {
+            Platform::LogError("%s", error.c_str());
+            return false;
+        }
+        if (mReplay != nullptr)
+        {
+            // Checked here, after "-c" took effect, so that the lookup is the game's own.
+            if (!replay_CheckLevels(*mReplay, &error))
+            {
+                Platform::LogError("Cannot replay %s: %s", mLine.replay.c_str(), error.c_str());
+                return false;
+            }
+            replay_ApplyOptions(*mReplay);
+        }
+        const char* trace = getenv("VAULTKEEP_REPLAY_TRACE");
+        if (trace != nullptr && *trace != '\0')
+        {
+            mTrace = fopen(trace, "w");
+            if (mTrace == nullptr)
+            {
+                Platform::LogError("Cannot write the trace file %s", trace);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void FrameDone(System* system, int frame) override
+    {
+        if (mTrace == nullptr && mDumpFrame != frame)
+            return;
+        std::string text = replaystate_Dump(*Level(system));
+        uint64_t digest = replaystate_Hash(text);
+        // Only changes: the title screen and an ended level leave the state as it is.
+        if (mTrace != nullptr && (frame == 1 || digest != mLastDigest))
+            fprintf(mTrace, "%d %016" PRIx64 "\n", frame, digest);
+        mLastDigest = digest;
+        if (mDumpFrame == frame)
+            PrintDump(frame, text);
+    }
+
+    void Finished(System* system, int frames) override
+    {
+        const GameState* game = Level(system);
+        std::string text = replaystate_Dump(*game);
+        const char* outcome = game->mLevel == 0               ? "none"
+                              : game->mStatus == StatusWon    ? "won"
+                              : game->mStatus == StatusFailed ? "lost"
+                                                              : "playing";
+        printf("replay: frames %d\n", frames);
+        printf("replay: outcome %s, level %d, time left %.2f s\n", outcome, game->mLevel,
+               static_cast<double>(game->mTimeLeft));
+        printf("replay: digest %016" PRIx64 "\n", replaystate_Hash(text));
+        if (mDumpFrame == 0)
+            PrintDump(frames, text);
+        fflush(stdout);
+    }
+
+private:
+    static const GameState* Level(System* system)
+    {
+        return static_cast<const GameState*>(system->mGameState);
+    }
+    static void PrintDump(int frame, const std::string& text)
+    {
+        printf("replay: state after frame %d follows\n%sreplay: end of state\n", frame,
+               text.c_str());
+    }
+
+    const CommandLine& mLine;
+    Replay* mReplay;           // not owned; null when recording
+    ReplayRecorder* mRecorder; // not owned; null when replaying
+    FILE* mTrace;              // owned
+    int mDumpFrame;            // -1 none, 0 after the last frame
+    uint64_t mLastDigest = 0;  // of the frame before, for the trace
+};
+} // namespace
+
+int replayrun_Main(const CommandLine& line)
+{
+    Replay replay;
+    ReplayRecorder recorder;
+    RunSetup setup;
+    if (!line.replay.empty())
+    {
+        std::string error;
+        if (!replay_Load(line.replay, &replay, &error))
+        {
+            Platform::LogError("Cannot replay: %s", error.c_str());
+            return 1;
+        }
+        setup.replay = &replay;
+        setup.headless = line.headless;
+    }
+    else
+    {
+        setup.recorder = &recorder;
+    }
+    ReplayHooks hooks(line, setup.replay != nullptr ? &replay : nullptr,
+                      setup.recorder != nullptr ? &recorder : nullptr);
+    setup.hooks = &hooks;
+    return vk_main(line, setup);
+}

@@ -1,0 +1,11 @@
+// Running the game for "--record" and "--replay": the checks before it starts, the digest
+// trace per frame, and the report of how the game ended.
+#pragma once
+
+struct CommandLine;
+
+// Records (line.record) or replays (line.replay, in a window or headless) the game. Prints
+// the report at the end; returns the process's exit status: 0, or 1 with a message when the
+// recording cannot be written, or the replay file is broken or was made for other level
+// files.
+int replayrun_Main(const CommandLine& line);
