@@ -105,6 +105,7 @@ void GameState::Update(float seconds)
     mTimeLeft -= std::min(seconds, kMaxCountdownStep);
     if (mTimeLeft <= 0)
         mStatus = StatusWon;
+    mTicks++;
 
     {
         // Ticks and moves never change mObjects (new objects wait in the spawn queue), so one
@@ -185,6 +186,7 @@ void GameState::ResetLevel(int level)
     mLevel = level;
     mTimeLeft = kLevelSeconds;
     mStatus = StatusPlaying;
+    mTicks = 0;
     mPaused = false;
     mPressPointer = nullptr;
 

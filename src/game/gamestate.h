@@ -171,6 +171,8 @@ public:
     DfCompiledText mMessageText;
     float mTimeLeft;
     int mStatus;
+    // Updates of this level that ran its ticks since it was loaded; read by the replay report.
+    long mTicks = 0;
     SoundSampleRef mShotSound;
     SoundSampleRef mDoorSound;
     std::queue<GameObject*> mSpawnQueue; // of GameObject*, owned

@@ -100,6 +100,7 @@ public:
                               : game->mStatus == StatusFailed ? "lost"
                                                               : "playing";
         printf("replay: frames %d\n", frames);
+        printf("replay: ticks %ld of the last level\n", game->mTicks);
         printf("replay: outcome %s, level %d, time left %.2f s\n", outcome, game->mLevel,
                static_cast<double>(game->mTimeLeft));
         printf("replay: digest %016" PRIx64 "\n", replaystate_Hash(text));

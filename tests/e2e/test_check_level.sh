@@ -54,5 +54,7 @@ grep -q '^idle squad: held for 180 s (0 runs' "$out" || { show; fail "stuck leve
 status=0
 "$VK_BINARY" --check-level >"$out" 2>"$err" || status=$?
 [ "$status" = 2 ] || { show; fail "no argument: status $status"; }
-grep -q 'usage: .*--check-level FILE' "$err" || { show; fail "no argument: no usage line"; }
+grep -q 'option --check-level needs FILE' "$err" || { show; fail "no argument: no reason given"; }
+grep -q '^usage: ' "$err" && grep -q 'vaultkeep --check-level FILE' "$err" ||
+  { show; fail "no argument: no usage"; }
 echo "ok"
