@@ -74,7 +74,8 @@ declare -A extra_seeds=(
   [levelplay]="fuzz/seeds/level/*"
   [levelcheck]="fuzz/seeds/level/* assets/level*.png"
 )
-# Per fuzzer: the longest input it makes (longer seeds are still read whole); 4096 otherwise.
+# Per fuzzer: the longest input it makes; 4096 otherwise. libFuzzer cuts every seed and corpus
+# file to this length when it reads them, so a longer seed is fuzzed by its beginning only.
 declare -A max_len=([options]=4096 [properties]=1024 [bmfont]=16384 [png]=65536 [level]=2048 [levelplay]=2048
   [levelcheck]=2048 [replay]=8192)
 
