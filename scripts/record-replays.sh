@@ -135,8 +135,14 @@ if [ "${1:-}" = --play ]; then
   lost2 | won2)
     defend 1 240
     sleep 1
-    # The click after a won level loads the next one.
+    # The click after a won level loads the next one; on a loaded machine the load can take
+    # a while, and the end message must be gone before the next level's defence looks for it.
     click 640 700
+    for _ in $(seq 1 200); do
+      import -window root -crop 1248x700+32+64 +repage "$shot" 2>/dev/null
+      awk -v f="$(white "$shot" 120x10+528+341)" 'BEGIN { exit !(f > 0.08) }' || break
+      sleep 0.1
+    done
     sleep 1
     if [ "$name" = lost2 ]; then sleep 110; else defend 2 240; fi
     ;;

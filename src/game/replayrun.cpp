@@ -6,6 +6,7 @@
 // frame).
 #include "game/replayrun.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -101,8 +102,9 @@ public:
                                                               : "playing";
         printf("replay: frames %d\n", frames);
         printf("replay: ticks %ld of the last level\n", game->mTicks);
+        // As the HUD shows it: the last step of a won level may take the clock a little below 0.
         printf("replay: outcome %s, level %d, time left %.2f s\n", outcome, game->mLevel,
-               static_cast<double>(game->mTimeLeft));
+               std::max(0.0, static_cast<double>(game->mTimeLeft)));
         printf("replay: digest %016" PRIx64 "\n", replaystate_Hash(text));
         if (mDumpFrame == 0)
             PrintDump(frames, text);
