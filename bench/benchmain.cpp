@@ -125,15 +125,15 @@ int main(int argc, char** argv)
             return RunCount(argv[i] + 11);
         if (strncmp(argv[i], "--vk_dump_scene=", 16) == 0)
         {
-            std::string spec = argv[i] + 16;
-            size_t comma = spec.find(',');
+            std::string sceneAndFile = argv[i] + 16;
+            size_t comma = sceneAndFile.find(',');
             if (comma == std::string::npos)
             {
                 fprintf(stderr, "vk_bench: --vk_dump_scene=title,FILE or UNITS,FILE\n");
                 return 1;
             }
-            bool written =
-                vkbench::DumpScene(spec.substr(0, comma).c_str(), spec.substr(comma + 1).c_str());
+            bool written = vkbench::DumpScene(sceneAndFile.substr(0, comma).c_str(),
+                                              sceneAndFile.substr(comma + 1).c_str());
             vkbench::Shutdown();
             return written ? 0 : 1;
         }
