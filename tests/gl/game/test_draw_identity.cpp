@@ -110,6 +110,23 @@ protected:
                                   << first / kWidth << ")";
     }
 
+    // The frame the System draws, over leftovers of another picture in the window, against
+    // the layer-by-layer drawing: every RGBA value the same.
+    void ExpectSystemFrameIsTheReference()
+    {
+        vktest::ClearWindow();
+        vktest::ReferenceDraw(mGame.get());
+        std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        vktest::ClearWindow();
+        DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
+        State* current = mSystem->mCurrentState;
+        mSystem->mCurrentState = mGame.get();
+        mSystem->DrawFrame();
+        mSystem->mCurrentState = current;
+        std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
+        EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+    }
+
     void SelectAll() { mGame->SelectPlayables(Vector(-100, -100), Vector(5000, 5000)); }
 
     vktest::TempDir mDir;
@@ -200,18 +217,8 @@ TEST_F(DrawIdentityTest, TheSystemSkipsTheClearOnlyWhereTheLevelPaintsEveryPixel
         else
             mGame->LoadLevel(level);
         EXPECT_TRUE(mGame->CoversWindow());
-        vktest::ClearWindow();
-        vktest::ReferenceDraw(mGame.get());
-        std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
-        // Leftovers of another picture in the window: the level paints over all of them.
-        vktest::ClearWindow();
-        DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
-        State* current = mSystem->mCurrentState;
-        mSystem->mCurrentState = mGame.get();
-        mSystem->DrawFrame();
-        mSystem->mCurrentState = current;
-        std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
-        EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+        // The level paints over every leftover of another picture in the window.
+        ExpectSystemFrameIsTheReference();
     }
 }
 
@@ -245,17 +252,8 @@ TEST_F(DrawIdentityTest, TranslucentBackgroundAndTilesAreDrawnPixelForPixel)
     vktest::SetUpBusyLevel(mGame.get(), kBusy, 20, 100);
     EXPECT_FALSE(mGame->CoversWindow());
     ExpectSamePicture("translucent");
-
-    vktest::ClearWindow();
-    vktest::ReferenceDraw(mGame.get());
-    std::vector<vktest::Pixel> reference = vktest::ReadRegion(0, 0, kWidth, kHeight);
-    DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), Color(0.2f, 0.9f, 0.4f, 1));
-    State* current = mSystem->mCurrentState;
-    mSystem->mCurrentState = mGame.get();
-    mSystem->DrawFrame();
-    mSystem->mCurrentState = current;
-    std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
-    EXPECT_EQ(0, memcmp(reference.data(), drawn.data(), drawn.size() * sizeof(vktest::Pixel)));
+    // The System clears the window first, or the leftovers would show through.
+    ExpectSystemFrameIsTheReference();
 }
 
 TEST_F(DrawIdentityTest, WithBatchingOffEveryShapeIsItsOwnDrawAndThePictureIsTheSame)

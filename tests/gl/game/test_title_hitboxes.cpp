@@ -14,26 +14,13 @@
 #include "game/gamestate.h"
 #include "game/introstate.h"
 #include "glfixture.h"
+#include "levelstate.h"
 #include "render/resources.h"
 #include "tempdir.h"
 
 namespace
 {
 const int kInk = 32; // any visibly drawn pixel of white text on black
-
-// A state to stand as the current one, so that a start request waits as a pending switch.
-class Idle : public State
-{
-public:
-    using State::State;
-    void Update(float) override {}
-    void Draw() override {}
-    void EnterState() override {}
-    void LeaveState() override {}
-    void PointerDown(Pointer*) override {}
-    void PointerUp(Pointer*) override {}
-    void PointerMoved(Pointer*) override {}
-};
 
 class TitleHitBoxTest : public GlTest
 {
@@ -46,7 +33,7 @@ protected:
         mFolder.reset(new vktest::ConfigFolderScope(mDir.Path()));
         mGame.reset(new GameState(mSystem));
         mTitle.reset(new IntroState(mSystem));
-        mIdle.reset(new Idle(mSystem));
+        mIdle.reset(new TitleStandIn(mSystem));
         mSavedGame = mSystem->mGameState;
         mSavedCurrent = mSystem->mCurrentState;
         mSystem->mGameState = mGame.get();
@@ -89,7 +76,7 @@ protected:
     std::unique_ptr<vktest::ConfigFolderScope> mFolder;
     std::unique_ptr<GameState> mGame;
     std::unique_ptr<IntroState> mTitle;
-    std::unique_ptr<Idle> mIdle;
+    std::unique_ptr<TitleStandIn> mIdle; // the current state, so that a start request waits
     State* mSavedGame = nullptr;
     State* mSavedCurrent = nullptr;
 };
