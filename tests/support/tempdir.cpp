@@ -42,4 +42,14 @@ ConfigFolderScope::~ConfigFolderScope()
     free(mFilesDirOverride);
     mFilesDirOverride = mPrevious;
 }
+
+std::string ReadAll(FILE* file)
+{
+    std::string text;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    return text;
+}
 } // namespace vktest

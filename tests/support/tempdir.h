@@ -1,7 +1,8 @@
-// Test helper: a temporary folder removed with its contents at the end of the test, and a
-// scope that points the per-user configuration folder ("-c") at it.
+// Test helper: a temporary folder removed with its contents at the end of the test, a scope
+// that points the per-user configuration folder ("-c") at it, and reading an opened file.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace vktest
@@ -34,4 +35,7 @@ public:
 private:
     char* mPrevious;
 };
+
+// Everything left to read in the file (not closed here).
+std::string ReadAll(FILE* file);
 } // namespace vktest

@@ -15,16 +15,6 @@
 
 namespace
 {
-std::string ReadAll(FILE* file)
-{
-    std::string text;
-    char chunk[256];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    return text;
-}
-
 std::string SelfPath()
 {
     char buffer[4096];
@@ -128,7 +118,7 @@ protected:
         FILE* file = Platform::OpenResource(name);
         if (file == nullptr)
             return "(none)";
-        std::string text = ReadAll(file);
+        std::string text = vktest::ReadAll(file);
         fclose(file);
         return text;
     }
@@ -188,11 +178,11 @@ TEST_F(DataPlacesTest, EveryCombinationOfPlacesGivesTheFirstOneThatHoldsTheFile)
         }
         FILE* file = fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr) << path;
-        EXPECT_EQ(ReadAll(file), expectedShipped) << "places mask " << mask;
+        EXPECT_EQ(vktest::ReadAll(file), expectedShipped) << "places mask " << mask;
         fclose(file);
         FILE* opened = Platform::OpenFromFolders(Platform::ShippedDataFolders(), name.c_str());
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(ReadAll(opened), expectedShipped) << "places mask " << mask;
+        EXPECT_EQ(vktest::ReadAll(opened), expectedShipped) << "places mask " << mask;
         fclose(opened);
     }
 }

@@ -31,16 +31,6 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string ReadAll(FILE* file)
-{
-    std::string text;
-    char chunk[256];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    return text;
-}
-
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -99,7 +89,7 @@ protected:
         FILE* file = Platform::OpenResource(name);
         if (file == nullptr)
             return "(none)";
-        std::string text = ReadAll(file);
+        std::string text = vktest::ReadAll(file);
         fclose(file);
         return text;
     }
@@ -287,7 +277,7 @@ TEST_F(PlatformTest, ShippedResourceSkipsThePerUserFolder)
     EXPECT_EQ(Resource("level1.png"), "modded");
     FILE* file = Platform::OpenShippedResource("level1.png");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(ReadAll(file), "shipped");
+    EXPECT_EQ(vktest::ReadAll(file), "shipped");
     fclose(file);
     EXPECT_EQ(Platform::OpenShippedResource("level3.png"), nullptr);
 }
