@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "game/gamestate.h"
-#include "glfixture.h"
 #include "humanplayer.h"
-#include "tempdir.h"
+#include "shippedlevel.h"
 
 namespace
 {
@@ -33,23 +32,9 @@ struct Results
     int commands = 0;
 };
 
-class HumanPacedTest : public GlTest
+class HumanPacedTest : public ShippedLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        ASSERT_NE(mSystem, nullptr);
-        // An empty per-user folder, so that only the shipped files are read.
-        mScope = std::make_unique<vktest::ConfigFolderScope>(mConfig.Path());
-        mGame = std::make_unique<GameState>(mSystem);
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        mScope.reset();
-    }
-
     static int Runs()
     {
         const char* text = getenv("VK_HUMAN_RUNS");
@@ -107,10 +92,6 @@ protected:
                r.runs ? static_cast<float>(r.commands) / r.runs : 0.0f);
         fflush(stdout);
     }
-
-    vktest::TempDir mConfig;
-    std::unique_ptr<vktest::ConfigFolderScope> mScope;
-    std::unique_ptr<GameState> mGame;
 };
 } // namespace
 

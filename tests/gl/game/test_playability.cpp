@@ -12,8 +12,7 @@
 #include "game/intruder.h"
 #include "game/objects.h"
 #include "game/playable.h"
-#include "glfixture.h"
-#include "tempdir.h"
+#include "shippedlevel.h"
 
 namespace
 {
@@ -26,23 +25,9 @@ struct Outcome
     int intrudersKilled;
 };
 
-class PlayabilityTest : public GlTest
+class PlayabilityTest : public ShippedLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        ASSERT_NE(mSystem, nullptr);
-        // An empty per-user folder, so that only the shipped files are read.
-        mScope = std::make_unique<vktest::ConfigFolderScope>(mConfig.Path());
-        mGame = std::make_unique<GameState>(mSystem);
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        mScope.reset();
-    }
-
     // Plays the level with a command policy called every tick, up to the full countdown. The
     // seed stands for what came before: the game never seeds rand(), so the units' idle
     // timers depend on everything the run drew earlier.
@@ -198,10 +183,6 @@ protected:
         printf("level %d, seed %u, %s: %s after %.1f s, %d intruders shot\n", level, seed, what,
                status, o.seconds, o.intrudersKilled);
     }
-
-    vktest::TempDir mConfig;
-    std::unique_ptr<vktest::ConfigFolderScope> mScope;
-    std::unique_ptr<GameState> mGame;
 };
 } // namespace
 
