@@ -19,6 +19,7 @@ class Intruder;
 class LevelEffects;
 class Playable;
 class Pointer;
+class Secret;
 
 enum
 {
@@ -125,14 +126,15 @@ public:
     // Is the line between the points free of wall and door tiles?
     bool CanSee(Vector from, Vector to);
 
-    // The live units (intruders included), intruders and doors (entry doors included), each in
-    // the order of mObjects; the scans of the ticks and of the path search use them instead of
-    // testing the class of every live object. While the kind index is up (Update's tick and
-    // move phases, or an IndexScope) they are lists made once; otherwise every call makes its
-    // own list from mObjects, so they are right whatever has changed mObjects meanwhile.
+    // The live units (intruders included), intruders, doors (entry doors included) and secrets,
+    // each in the order of mObjects; the scans of the ticks and of the path search use them instead
+    // of testing the class of every live object. While the kind index is up (Update's tick and move
+    // phases, or an IndexScope) they are lists made once; otherwise every call makes its own list
+    // from mObjects, so they are right whatever has changed mObjects meanwhile.
     ObjectList<Playable> Units();
     ObjectList<Intruder> Intruders();
     ObjectList<Door> Doors();
+    ObjectList<Secret> Secrets();
 
     // Holds the kind index up for its lifetime: the lists above, and Collides, which then asks
     // only the doors (the game's other classes keep GameObject's Collides, which is false) and
@@ -218,5 +220,6 @@ private:
     std::vector<Playable*> mIndexUnits;
     std::vector<Intruder*> mIndexIntruders;
     std::vector<Door*> mIndexDoors;
+    std::vector<Secret*> mIndexSecrets;
     std::vector<GameObject*> mIndexBlockers; // what Collides asks: doors, unknown classes
 };

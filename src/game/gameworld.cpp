@@ -23,6 +23,7 @@ struct Kinds
     std::vector<Playable*>* units = nullptr;
     std::vector<Intruder*>* intruders = nullptr;
     std::vector<Door*>* doors = nullptr;
+    std::vector<Secret*>* secrets = nullptr;
     // What Collides must ask: the doors, and objects of any class made outside the game, which
     // may block in their own way. The game's other classes keep GameObject's Collides (false).
     std::vector<GameObject*>* blockers = nullptr;
@@ -37,20 +38,23 @@ void Classify(GameObject* object, const Kinds& kinds)
     Playable* unit = nullptr;
     Intruder* intruder = nullptr;
     Door* door = nullptr;
+    Secret* secret = nullptr;
     if (type == &typeid(Playable))
         unit = static_cast<Playable*>(object);
     else if (type == &typeid(Intruder))
         unit = intruder = static_cast<Intruder*>(object);
     else if (type == &typeid(Door) || type == &typeid(EntryDoor))
         door = static_cast<Door*>(object);
-    else if (type == &typeid(Bullet) || type == &typeid(Secret) || type == &typeid(Medkit) ||
-             type == &typeid(Camera))
+    else if (type == &typeid(Secret))
+        secret = static_cast<Secret*>(object);
+    else if (type == &typeid(Bullet) || type == &typeid(Medkit) || type == &typeid(Camera))
         return;
     else
     {
         unit = dynamic_cast<Playable*>(object);
         intruder = dynamic_cast<Intruder*>(object);
         door = dynamic_cast<Door*>(object);
+        secret = dynamic_cast<Secret*>(object);
         if (door == nullptr && kinds.blockers != nullptr)
             kinds.blockers->push_back(object);
     }
@@ -60,6 +64,8 @@ void Classify(GameObject* object, const Kinds& kinds)
         kinds.intruders->push_back(intruder);
     if (door != nullptr && kinds.doors != nullptr)
         kinds.doors->push_back(door);
+    if (secret != nullptr && kinds.secrets != nullptr)
+        kinds.secrets->push_back(secret);
     if (door != nullptr && kinds.blockers != nullptr)
         kinds.blockers->push_back(door);
 }
@@ -85,11 +91,13 @@ void GameState::BuildIndex()
     mIndexUnits.clear();
     mIndexIntruders.clear();
     mIndexDoors.clear();
+    mIndexSecrets.clear();
     mIndexBlockers.clear();
     Kinds kinds;
     kinds.units = &mIndexUnits;
     kinds.intruders = &mIndexIntruders;
     kinds.doors = &mIndexDoors;
+    kinds.secrets = &mIndexSecrets;
     kinds.blockers = &mIndexBlockers;
     for (GameObject* object : mObjects)
         Classify(object, kinds);
@@ -131,6 +139,18 @@ ObjectList<Door> GameState::Doors()
     for (GameObject* object : mObjects)
         Classify(object, kinds);
     return ObjectList<Door>(std::move(doors));
+}
+
+ObjectList<Secret> GameState::Secrets()
+{
+    if (mIndexed)
+        return ObjectList<Secret>(&mIndexSecrets);
+    std::vector<Secret*> secrets;
+    Kinds kinds;
+    kinds.secrets = &secrets;
+    for (GameObject* object : mObjects)
+        Classify(object, kinds);
+    return ObjectList<Secret>(std::move(secrets));
 }
 
 bool GameState::Collides(GameObject* object, Vector position, bool push)

@@ -3,7 +3,6 @@
 #include "game/intruder.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "core/platform.h"
 #include "game/doors.h"
@@ -20,21 +19,6 @@ bool Hunted(const Playable* unit)
     return unit->mType == 0 || unit->mType == 1;
 }
 
-// Whether the object is a Secret or of a class derived from it. The game's own classes are
-// told apart by their exact class first: dynamic_cast compares type names, and this test runs
-// on every live object each time an idle intruder looks for its goal.
-bool IsSecret(GameObject* object)
-{
-    const std::type_info* type = &typeid(*object);
-    if (type == &typeid(Secret))
-        return true;
-    if (type == &typeid(Playable) || type == &typeid(Intruder) || type == &typeid(Door) ||
-        type == &typeid(EntryDoor) || type == &typeid(Bullet) || type == &typeid(Medkit) ||
-        type == &typeid(Camera))
-        return false;
-    return dynamic_cast<Secret*>(object) != nullptr;
-}
-
 IVec TileUnder(Vector point)
 {
     return IVec(playable_TileOf(point.x), playable_TileOf(point.y));
@@ -48,12 +32,9 @@ Intruder::Intruder(GameState* state, Vector position, int type)
 
 GameObject* Intruder::GetGoal()
 {
-    for (GameObject* object : mGame->mObjects)
-    {
-        if (IsSecret(object))
-            return object;
-    }
-    return nullptr;
+    // The first secret in the live order; the kind index tells the classes apart.
+    ObjectList<Secret> secrets = mGame->Secrets();
+    return secrets.size() > 0 ? *secrets.begin() : nullptr;
 }
 
 std::vector<IVec> Intruder::CalculateAttackPath(IVec start, IVec goal)
