@@ -8,8 +8,15 @@ source "$(dirname "$0")/lib.sh"
 
 data=tests/data/replays
 shopt -s nullglob
+# A won and a lost game of each shipped level.
+for name in lost1 won1 lost2 won2; do
+  for part in rec expect trace; do
+    [ -f "$data/$name.$part" ] || fail "the golden replay $data/$name.$part is missing"
+  done
+  grep -q "^replay: outcome ${name%?}, level ${name: -1}," "$data/$name.expect" ||
+    fail "$name.expect tells of another game: $(grep outcome "$data/$name.expect")"
+done
 replays=("$data"/*.rec)
-[ ${#replays[@]} -ge 3 ] || fail "expected the golden replays in $data, found ${#replays[@]}"
 
 # Replays $1 headless; its report goes to $E2E_TMP/report, its digest trace to $E2E_TMP/trace.
 replay_headless() {
