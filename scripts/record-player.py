@@ -159,6 +159,10 @@ class Defender(sp.Player):
         kind = None
         for line in text[text.index("state after frame"):].split("\n"):
             words = line.split()
+            if len(words) >= 6 and words[0] == "level" and words[2] == "status":
+                # What looked like the banner may have been the end message over it.
+                view.end = {"1": None, "2": "lost", "3": "won"}.get(words[3], "over")
+                view.paused = words[5] == "1"
             if len(words) >= 5 and words[0] == "live":
                 kind, x, y = words[2], float(words[4]), float(words[5])
                 continue
@@ -344,6 +348,11 @@ class Defender(sp.Player):
             self.pauses += 1
             if self.recording:
                 paused = self.exact_view(paused) or paused
+                if paused.end:
+                    self.log("the level ended: %s (the game's state says so)" % paused.end)
+                    return paused.end
+                if not paused.paused:
+                    continue
             if SHOTS:
                 sp.write_png(os.path.join(SHOTS, "%04d.png" % self.pauses), paused.rgb)
                 self.log("picture %04d" % self.pauses)
