@@ -105,52 +105,43 @@ void GameState::BuildIndex()
     mIndexedSize = mObjects.size();
 }
 
+namespace
+{
+// One kind's list: the index's while it is up, otherwise a scan of the live objects into the
+// kind's slot of Kinds.
+template <class T>
+ObjectList<T> KindList(bool indexed, std::vector<T*>* index, std::vector<T*>* Kinds::*slot,
+                       const std::vector<GameObject*>& objects)
+{
+    if (indexed)
+        return ObjectList<T>(index);
+    std::vector<T*> found;
+    Kinds kinds;
+    kinds.*slot = &found;
+    for (GameObject* object : objects)
+        Classify(object, kinds);
+    return ObjectList<T>(std::move(found));
+}
+} // namespace
+
 ObjectList<Playable> GameState::Units()
 {
-    if (mIndexed)
-        return ObjectList<Playable>(&mIndexUnits);
-    std::vector<Playable*> units;
-    Kinds kinds;
-    kinds.units = &units;
-    for (GameObject* object : mObjects)
-        Classify(object, kinds);
-    return ObjectList<Playable>(std::move(units));
+    return KindList(mIndexed, &mIndexUnits, &Kinds::units, mObjects);
 }
 
 ObjectList<Intruder> GameState::Intruders()
 {
-    if (mIndexed)
-        return ObjectList<Intruder>(&mIndexIntruders);
-    std::vector<Intruder*> intruders;
-    Kinds kinds;
-    kinds.intruders = &intruders;
-    for (GameObject* object : mObjects)
-        Classify(object, kinds);
-    return ObjectList<Intruder>(std::move(intruders));
+    return KindList(mIndexed, &mIndexIntruders, &Kinds::intruders, mObjects);
 }
 
 ObjectList<Door> GameState::Doors()
 {
-    if (mIndexed)
-        return ObjectList<Door>(&mIndexDoors);
-    std::vector<Door*> doors;
-    Kinds kinds;
-    kinds.doors = &doors;
-    for (GameObject* object : mObjects)
-        Classify(object, kinds);
-    return ObjectList<Door>(std::move(doors));
+    return KindList(mIndexed, &mIndexDoors, &Kinds::doors, mObjects);
 }
 
 ObjectList<Secret> GameState::Secrets()
 {
-    if (mIndexed)
-        return ObjectList<Secret>(&mIndexSecrets);
-    std::vector<Secret*> secrets;
-    Kinds kinds;
-    kinds.secrets = &secrets;
-    for (GameObject* object : mObjects)
-        Classify(object, kinds);
-    return ObjectList<Secret>(std::move(secrets));
+    return KindList(mIndexed, &mIndexSecrets, &Kinds::secrets, mObjects);
 }
 
 bool GameState::Collides(GameObject* object, Vector position, bool push)
