@@ -63,6 +63,16 @@ POST_WAIT = 5.0       # level seconds a unit sent to its post is given before it
 ORANGE = np.array([255, 144, 0])  # a broken door's lights
 
 
+def dist(a, b):
+    """The distance of two window points."""
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def at(figure):
+    """A figure's centre in window pixels."""
+    return figure["x"], figure["y"]
+
+
 class Defender(sp.Player):
     """One level's defence: the screen readers of the screen player, orders of its own."""
 
@@ -86,13 +96,7 @@ class Defender(sp.Player):
             time.sleep(0.05)
         else:
             return False
-        self.start_rgb = rgb
-        self.map = sp.MapView(rgb, first.units)
-        self.medkits = self.map.medkits()
-        for kx, ky in self.medkits:
-            self.static_white[ky - 16:ky + 16, kx - 16:kx + 16] = True
-        self.tracker.follow(first, 0.0)
-        self.history.append(first)
+        self.start_level(rgb, first)
         # The squad as the level starts it, each unit at its post: its kind read once from the
         # clear first picture, its place then followed from pause to pause.
         self.squad = [{"id": n, "x": u["x"], "y": u["y"], "side": u["side"], "health": u["health"],
@@ -106,7 +110,7 @@ class Defender(sp.Player):
         """Matches the squad's figures on the picture to the units known, nearest first; a
         unit not seen for a while has fallen. The units still standing, with their places."""
         figures = [u for u in now.units if u["side"] != "intruder" and "ghost" not in u]
-        pairs = sorted((math.hypot(f["x"] - k["x"], f["y"] - k["y"]), i, j)
+        pairs = sorted((dist(at(f), at(k)), i, j)
                        for i, f in enumerate(figures) for j, k in enumerate(self.squad))
         used_f, used_k = set(), set()
         for d, i, j in pairs:
@@ -201,8 +205,6 @@ class Defender(sp.Player):
         its name or, when the tracker lost it behind another figure, by its place; or else the
         threat nearest them. The order is given again after a while, as an attack ends when
         the target steps out of the unit's sight."""
-        dist = lambda a, b: math.hypot(a[0] - b[0], a[1] - b[1])
-        at = lambda u: (u["x"], u["y"])
         target = None
         focus, focus_time = self.focus
         if focus is not None:
@@ -250,10 +252,9 @@ class Defender(sp.Player):
     def fix(self, u, broken, intruders):
         """Sends an engineer to the broken door nearest its post, if one is close to the post
         and no intruder is near that door; True when it did."""
-        dist = lambda a, b: math.hypot(a[0] - b[0], a[1] - b[1])
         post = u["post"]
         doors = [d for d in broken if dist(d, post) < FIX_REACH and
-                 not any(dist(d, (t["x"], t["y"])) < FIX_SAFE for t in intruders)]
+                 not any(dist(d, at(t)) < FIX_SAFE for t in intruders)]
         if not doors:
             return False
         door = min(doors, key=lambda d: dist(d, post))
@@ -266,8 +267,6 @@ class Defender(sp.Player):
         squad = self.squad  # those not in sight just now stand where they were last seen
         # Those hidden just now count for finding a target again, not as new threats.
         intruders = [u for u in now.units if u["side"] == "intruder" and u.get("seen", 9) >= 2]
-        dist = lambda a, b: math.hypot(a[0] - b[0], a[1] - b[1])
-        at = lambda u: (u["x"], u["y"])
 
         def healing(u):
             kind, _, when = self.orders.get(u["id"], (None, None, -1e9))

@@ -671,6 +671,17 @@ class Player:
         self.history = [s for s in self.history if when - s.time < 3]
         return sight
 
+    def start_level(self, rgb, first):
+        """Learns the level from its first picture (no banner on it) and the sight of it: the
+        map, the medkits, and the figures the tracker starts from."""
+        self.start_rgb = rgb
+        self.map = MapView(rgb, first.units)
+        self.medkits = self.map.medkits()
+        for kx, ky in self.medkits:
+            self.static_white[ky - 16:ky + 16, kx - 16:kx + 16] = True
+        self.tracker.follow(first, 0.0)
+        self.history.append(first)
+
     def play(self, limit):
         # The title screen: Return starts the first level; a busy machine may show the title
         # late, so the key is pressed again until the squad's health bars show. The player's
@@ -685,13 +696,7 @@ class Player:
                 break
         else:
             return "no squad on the screen"
-        self.start_rgb = rgb
-        self.map = MapView(rgb, first.units)
-        self.medkits = self.map.medkits()
-        for kx, ky in self.medkits:
-            self.static_white[ky - 16:ky + 16, kx - 16:kx + 16] = True
-        self.tracker.follow(first, 0.0)
-        self.history.append(first)
+        self.start_level(rgb, first)
         self.posts = {u["id"]: (u["x"], u["y"]) for u in first.units if u["side"] != "intruder"}
         self.log("squad %s, medkits %s, open tiles %d" % (
             [(u["id"], u["side"], u["x"], u["y"]) for u in first.units],
