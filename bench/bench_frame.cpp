@@ -8,8 +8,8 @@
 
 #include "app/system.h"
 #include "benchsupport.h"
-#include "game/gamestate.h"
-#include "game/leveleffects.h"
+#include "game/screens/gamestate.h"
+#include "game/screens/leveleffects.h"
 #include "render/drawing.h"
 
 namespace

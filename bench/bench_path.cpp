@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/playable.h"
 
 namespace
 {

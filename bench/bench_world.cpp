@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "game/gameobject.h"
-#include "game/gamestate.h"
-#include "game/playable.h"
+#include "game/world/gameobject.h"
+#include "game/screens/gamestate.h"
+#include "game/world/playable.h"
 
 namespace
 {

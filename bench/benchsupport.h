@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/mathtypes.h"
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 
 class GameState;
 class State;

@@ -19,7 +19,7 @@
 #include "core/platform.h"
 #include "drawreference.h"
 #include "fx/particleprogram.h"
-#include "game/gamestate.h"
+#include "game/screens/gamestate.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
 #include "render/resources.h"

@@ -5,12 +5,12 @@
 #include <typeinfo>
 
 #include "benchsupport.h"
-#include "game/actions.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/actions.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace vkbench
 {

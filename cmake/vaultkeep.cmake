@@ -15,12 +15,14 @@ set(VK_ENGINE_LAYERS core audio render text fx gui app)
 # Every source file gets VK_FILE, its path from the project root without extension; the
 # assertion macro passes it on so that reports name the module. The engine's layer folders
 # are left out of that name, so that reports say "src/system" wherever the file lives; the
-# widget toolkit and the game keep their folder ("src/gui/widget", "src/game/gamestate").
+# widget toolkit and the game keep their folder ("src/gui/widget", "src/game/gamestate"), but
+# not the game's rooms (world, screens, tools).
 function(vk_tag_sources)
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel "${VK_ROOT}" "${src}")
     string(REGEX REPLACE "\\.[^./]*$" "" stem "${rel}")
     string(REGEX REPLACE "^src/(core|audio|render|text|fx|app)/" "src/" stem "${stem}")
+    string(REGEX REPLACE "^src/game/(world|screens|tools)/" "src/game/" stem "${stem}")
     set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS "VK_FILE=\"${stem}\"")
   endforeach()
 endfunction()
@@ -33,7 +35,7 @@ function(vk_add_libraries)
     file(GLOB layer_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/${layer}/*.cpp")
     list(APPEND engine_sources ${layer_sources})
   endforeach()
-  file(GLOB game_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/*.cpp")
+  file(GLOB game_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/*/*.cpp")
   vk_tag_sources(${engine_sources} ${game_sources})
 
   add_library(vkengine STATIC ${engine_sources})

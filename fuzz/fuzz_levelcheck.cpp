@@ -9,8 +9,8 @@
 
 #include "app/system.h"
 #include "fuzzsupport.h"
-#include "game/gamestate.h"
-#include "game/levelcheck.h"
+#include "game/screens/gamestate.h"
+#include "game/tools/levelcheck.h"
 #include "levelinput.h"
 
 namespace

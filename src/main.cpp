@@ -3,8 +3,8 @@
 
 #include "app/commandline.h"
 #include "app/entry.h"
-#include "game/levelcheck.h"
-#include "game/replayrun.h"
+#include "game/tools/levelcheck.h"
+#include "game/tools/replayrun.h"
 
 #ifndef VK_VERSION
 #define VK_VERSION "unknown"

@@ -1,9 +1,9 @@
 // The busy level shared by the benchmarks and the drawing tests: its rows and its population.
 #include "busylevel.h"
 
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/playable.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/playable.h"
 
 namespace vktest
 {

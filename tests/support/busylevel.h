@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 
 class GameState;
 

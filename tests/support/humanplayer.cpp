@@ -9,11 +9,11 @@
 #include <typeinfo>
 
 #include "core/platform.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace vktest
 {

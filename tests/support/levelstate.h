@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/system.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 #include "glfixture.h"
 #include "levelfixture.h"
 #include "tempdir.h"

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/pathsearch.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/pathsearch.h"
 #include "render/imageloader.h"
 
 namespace vktest

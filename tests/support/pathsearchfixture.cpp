@@ -1,8 +1,8 @@
 // Test helper: the grid path search over a whole object list.
 #include "pathsearchfixture.h"
 
-#include "game/doors.h"
-#include "game/gameobject.h"
+#include "game/world/doors.h"
+#include "game/world/gameobject.h"
 
 namespace vktest
 {

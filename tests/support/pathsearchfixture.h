@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 
 class Door;
 class GameObject;

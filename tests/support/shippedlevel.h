@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/gamestate.h"
+#include "game/screens/gamestate.h"
 #include "glfixture.h"
 #include "tempdir.h"
 

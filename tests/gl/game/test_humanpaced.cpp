@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/gamestate.h"
+#include "game/screens/gamestate.h"
 #include "humanplayer.h"
 #include "shippedlevel.h"
 

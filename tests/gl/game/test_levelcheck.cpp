@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levelcheck.h"
+#include "game/tools/levelcheck.h"
 #include "levelstate.h"
 
 namespace

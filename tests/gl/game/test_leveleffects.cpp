@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/leveleffects.h"
+#include "game/screens/leveleffects.h"
 #include "levelstate.h"
 #include "render/glstate.h"
 #include "render/matrix.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/replaystate.h"
+#include "game/screens/replaystate.h"
 #include "levelstate.h"
 
 class ReplayStateTest : public LevelStateTest

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 #include "pathsearchfixture.h"
 #include "test_data_util.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/pathsearch.h"
-#include "game/playable.h"
+#include "game/world/pathsearch.h"
+#include "game/world/playable.h"
 #include "levelfixture.h"
 #include "pathsearchfixture.h"
 #include "render/imageloader.h"

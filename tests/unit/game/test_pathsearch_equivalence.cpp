@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 #include "levelfixture.h"
 #include "pathsearch_reference.h"
 #include "pathsearchfixture.h"

@@ -2,7 +2,7 @@
 // that never open and let intruders in.
 #pragma once
 
-#include "game/gameobject.h"
+#include "game/world/gameobject.h"
 #include "render/resources.h"
 
 enum

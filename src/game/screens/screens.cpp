@@ -1,8 +1,8 @@
 // Builds the game's two screens for the System.
 #include "app/screens.h"
 
-#include "game/gamestate.h"
-#include "game/introstate.h"
+#include "game/screens/gamestate.h"
+#include "game/screens/introstate.h"
 
 State* CreateLevelScreen(System* system)
 {

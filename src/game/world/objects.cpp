@@ -1,14 +1,14 @@
 // Secrets, medkits, wall cameras and bullets: their rules and their pictures from the atlas.
-#include "game/objects.h"
+#include "game/world/objects.h"
 
 #include <GL/gl.h>
 #include <cmath>
 
 #include "core/platform.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/leveleffects.h"
-#include "game/playable.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/screens/leveleffects.h"
+#include "game/world/playable.h"
 #include "render/drawing.h"
 #include "render/gprogram.h"
 

@@ -1,7 +1,7 @@
 // The other level objects: the secret the squad guards, medkits, wall cameras and bullets.
 #pragma once
 
-#include "game/gameobject.h"
+#include "game/world/gameobject.h"
 #include "render/resources.h"
 
 // Ends the level when an intruder touches it.

@@ -1,13 +1,13 @@
 // Intruder decisions: whom to shoot, the walk toward the secret, and breaking locked doors
 // when every route is shut.
-#include "game/intruder.h"
+#include "game/world/intruder.h"
 
 #include <algorithm>
 
 #include "core/platform.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/objects.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/objects.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // A unit's orders: the common counters and the durations of the interaction codes.
-#include "game/actions.h"
+#include "game/world/actions.h"
 
 Action::Action(int kind) : mKind(kind), mProgress(0), mDuration(100), mTimer(0.0f) {}
 

@@ -1,6 +1,6 @@
 // The level's particles and extra sounds: fixed pools, an own random generator, and the shapes
 // of each effect (flash, ricochet sparks, hit puffs, bursts, door debris and dust).
-#include "game/leveleffects.h"
+#include "game/screens/leveleffects.h"
 
 #include <GL/gl.h>
 #include <cmath>

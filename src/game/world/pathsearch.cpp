@@ -1,14 +1,14 @@
 // The A* search over the level image: eight-way steps with integer costs, the Manhattan
 // estimate, the first-smallest selection and swap removal from the open list.
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/doors.h"
-#include "game/gamestate.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
 #include "render/imageloader.h"
 
 int IVec::Dist(IVec other) const

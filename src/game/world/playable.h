@@ -5,9 +5,9 @@
 #include <deque>
 #include <vector>
 
-#include "game/actions.h"
-#include "game/gameobject.h"
-#include "game/pathsearch.h"
+#include "game/world/actions.h"
+#include "game/world/gameobject.h"
+#include "game/world/pathsearch.h"
 #include "render/resources.h"
 
 // Seconds that every unit timer advances per tick, whatever the frame time (1/60 as a float).

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "app/system.h"
-#include "game/gamestate.h"
-#include "game/levelcheck.h"
-#include "game/objects.h"
+#include "game/screens/gamestate.h"
+#include "game/tools/levelcheck.h"
+#include "game/world/objects.h"
 
 namespace
 {

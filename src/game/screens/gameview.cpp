@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "game/gameobject.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/leveleffects.h"
-#include "game/playable.h"
+#include "game/world/gameobject.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/screens/leveleffects.h"
+#include "game/world/playable.h"
 #include "render/drawbatch.h"
 #include "render/drawing.h"
 #include "render/glstate.h"

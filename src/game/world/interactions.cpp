@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/platform.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/leveleffects.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/screens/leveleffects.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The base level object and the overlap test.
-#include "game/gameobject.h"
+#include "game/world/gameobject.h"
 
 #include "render/drawing.h"
 

@@ -1,6 +1,6 @@
 // The options screen: widgets placed from the window size, live volumes, keyboard focus and the
 // save to the options file on Back.
-#include "game/optionsstate.h"
+#include "game/screens/optionsstate.h"
 
 #include <algorithm>
 

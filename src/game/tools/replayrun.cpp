@@ -4,7 +4,7 @@
 // digest of every frame whose digest differs from the frame before, as "frame digest" lines;
 // VAULTKEEP_REPLAY_DUMP=N prints the state text itself after frame N ("end" or 0: after the last
 // frame).
-#include "game/replayrun.h"
+#include "game/tools/replayrun.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -18,8 +18,8 @@
 #include "app/replay.h"
 #include "app/system.h"
 #include "core/platform.h"
-#include "game/gamestate.h"
-#include "game/replaystate.h"
+#include "game/screens/gamestate.h"
+#include "game/screens/replaystate.h"
 
 namespace
 {

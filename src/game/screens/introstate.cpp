@@ -1,13 +1,13 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
 // colours, the start, mute and quit actions, and the line of controls at the bottom.
-#include "game/introstate.h"
+#include "game/screens/introstate.h"
 
 #include "app/system.h"
 #include "audio/sound.h"
 #include "core/platform.h"
 #include "core/pointer.h"
-#include "game/gamestate.h"
-#include "game/optionsstate.h"
+#include "game/screens/gamestate.h"
+#include "game/screens/optionsstate.h"
 
 namespace
 {

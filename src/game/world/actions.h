@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/pathsearch.h"
+#include "game/world/pathsearch.h"
 
 class GameObject;
 

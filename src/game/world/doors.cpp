@@ -1,14 +1,14 @@
 // Doors: opening for nearby units, the frame that blocks an open door's sides, their picture
 // and status lights; entry doors that stay shut and let an intruder in every 600 ticks.
-#include "game/doors.h"
+#include "game/world/doors.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/leveleffects.h"
-#include "game/playable.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/screens/leveleffects.h"
+#include "game/world/playable.h"
 #include "render/drawing.h"
 #include "render/gprogram.h"
 

@@ -1,16 +1,16 @@
 // The canonical state text of a level and its digest, for comparing two runs of one game.
-#include "game/replaystate.h"
+#include "game/screens/replaystate.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <typeinfo>
 
-#include "game/actions.h"
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/actions.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {

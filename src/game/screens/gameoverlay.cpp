@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/platform.h"
-#include "game/gamestate.h"
+#include "game/screens/gamestate.h"
 #include "render/drawing.h"
 
 namespace

@@ -1,6 +1,6 @@
 // A unit on the map: its state, the order queue, path following, keyboard steering, the idle
 // look-around, separation from other units and its picture.
-#include "game/playable.h"
+#include "game/world/playable.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -10,9 +10,9 @@
 
 #include "core/platform.h"
 #include "core/vkassert.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/leveleffects.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/screens/leveleffects.h"
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"

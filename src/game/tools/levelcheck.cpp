@@ -1,6 +1,6 @@
 // The level checker's rules: what a loaded level picture would do wrong in play, found with the
 // loader's own legend and orientation rules and the units' own path search.
-#include "game/levelcheck.h"
+#include "game/tools/levelcheck.h"
 
 #include <GL/gl.h>
 #include <cerrno>
@@ -10,11 +10,11 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "game/doors.h"
-#include "game/gamestate.h"
-#include "game/intruder.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/screens/gamestate.h"
+#include "game/world/intruder.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {

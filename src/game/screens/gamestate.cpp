@@ -1,6 +1,6 @@
 // The level state: construction, the fixed update cycle, spawning, level loading from the
 // level image, and the choice of tile pictures.
-#include "game/gamestate.h"
+#include "game/screens/gamestate.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -9,11 +9,11 @@
 
 #include "core/platform.h"
 #include "core/vkassert.h"
-#include "game/doors.h"
-#include "game/gameobject.h"
-#include "game/leveleffects.h"
-#include "game/objects.h"
-#include "game/playable.h"
+#include "game/world/doors.h"
+#include "game/world/gameobject.h"
+#include "game/screens/leveleffects.h"
+#include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "game/playable.h"
+#include "game/world/playable.h"
 
 class Door;
 
