@@ -78,10 +78,10 @@ Search Prepare(const PathCase& c)
             s.start = IVec(static_cast<int>(door->mPosition.x / 32),
                            static_cast<int>(door->mPosition.y / 32) - 1);
     }
-    s.searcher = new Intruder(game, Vector(32.0f * s.start.x, 32.0f * s.start.y), 2);
+    s.searcher = new Intruder(&game->mWorld, Vector(32.0f * s.start.x, 32.0f * s.start.y), 2);
     game->Spawn(s.searcher);
     for (int i = 0; i < c.crowd; i++)
-        game->Spawn(new Intruder(game, s.searcher->mPosition + Vector(i % 7, i % 5), 2));
+        game->Spawn(new Intruder(&game->mWorld, s.searcher->mPosition + Vector(i % 7, i % 5), 2));
     if (c.intruder)
     {
         GameObject* secret = s.searcher->GetGoal();

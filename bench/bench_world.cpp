@@ -146,10 +146,10 @@ void BM_MoveObject(benchmark::State& state)
 {
     GameState* game = Game();
     std::vector<Step> steps = Steps(game, static_cast<int>(state.range(0)), 1024);
-    Playable mover(game, Vector(0, 0), 0); // not in the live list, like a unit on its own
-    std::unique_ptr<GameState::IndexScope> index;
+    Playable mover(&game->mWorld, Vector(0, 0), 0); // not in the live list, like a unit on its own
+    std::unique_ptr<Level::IndexScope> index;
     if (state.range(1) == 1)
-        index.reset(new GameState::IndexScope(game));
+        index.reset(new Level::IndexScope(&game->mWorld));
     size_t i = 0;
     for (auto _ : state)
     {
@@ -169,8 +169,8 @@ template <int kUnits> void CountMoveObject()
 {
     GameState* game = Game();
     std::vector<Step> steps = Steps(game, kUnits, 1024);
-    Playable mover(game, Vector(0, 0), 0);
-    GameState::IndexScope index(game);
+    Playable mover(&game->mWorld, Vector(0, 0), 0);
+    Level::IndexScope index(&game->mWorld);
     vkbench::CountBegin();
     for (const Step& s : steps)
     {

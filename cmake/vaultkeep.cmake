@@ -23,6 +23,8 @@ function(vk_tag_sources)
     string(REGEX REPLACE "\\.[^./]*$" "" stem "${rel}")
     string(REGEX REPLACE "^src/(core|audio|render|text|fx|app)/" "src/" stem "${stem}")
     string(REGEX REPLACE "^src/game/(world|screens|tools)/" "src/game/" stem "${stem}")
+    # The level world was taken out of the level screen: its reports keep the screen's name.
+    string(REGEX REPLACE "^src/game/level$" "src/game/gamestate" stem "${stem}")
     set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS "VK_FILE=\"${stem}\"")
   endforeach()
 endfunction()

@@ -189,6 +189,11 @@ ImageData* imageloader_create_placeholder()
     return image;
 }
 
+bool imageloader_IsRgba(const ImageData* image)
+{
+    return image != nullptr && image->internalFormat == GL_RGBA;
+}
+
 void imageloader_destroy(ImageData* image)
 {
     if (image == nullptr)

@@ -16,5 +16,8 @@ struct ImageData
 ImageData* imageloader_load_png(FILE* file);
 // The 16 x 16 RGB placeholder: red diagonals and centre lines on dark grey.
 ImageData* imageloader_create_placeholder();
+// Whether the picture holds 8-bit RGBA pixels (internalFormat GL_RGBA); false for null. For
+// callers that read pixels but include no GL header.
+bool imageloader_IsRgba(const ImageData* image);
 // Frees the pixels and the record; accepts null.
 void imageloader_destroy(ImageData* image);

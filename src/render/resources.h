@@ -78,10 +78,10 @@ public:
     ~Resources();
 
     // Decoded image or the placeholder (logged), never null; the caller destroys it.
-    ImageData* LoadImage(const char* name);
+    static ImageData* LoadImage(const char* name);
     // As LoadImage, from the shipped data only (Platform::OpenShippedResource): what a loader
     // uses in place of a per-user file it cannot use.
-    ImageData* LoadShippedImage(const char* name);
+    static ImageData* LoadShippedImage(const char* name);
     // Cached texture with wrap GL_CLAMP_TO_EDGE and filter GL_LINEAR.
     TexRef LoadTexture(const char* name);
     // Cached texture; the first load of a name fixes its wrap and filter.

@@ -78,13 +78,13 @@ void SetUpBusyLevel(GameState* game, int level, int units, int warmup)
         Vector corner(32.0f * tile.x + 5 + shift, 32.0f * tile.y + 5 + shift);
         if (isIntruder)
         {
-            Intruder* intruder = new Intruder(game, corner, kIntruderType);
+            Intruder* intruder = new Intruder(&game->mWorld, corner, kIntruderType);
             intruders.push_back(intruder);
             game->Spawn(intruder);
         }
         else
         {
-            Playable* unit = new Playable(game, corner, k % kSquadTypes);
+            Playable* unit = new Playable(&game->mWorld, corner, k % kSquadTypes);
             squad.push_back(unit);
             game->Spawn(unit);
         }

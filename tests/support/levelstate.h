@@ -1,5 +1,5 @@
-// Test helper for the unit, interaction and intruder tests: a level state of its own with a
-// level drawn as rows of characters, and look-ups of the objects the level made.
+// Test helper for the level screen's tests: a level screen of its own, built on a real window,
+// with the helpers of the world's tests (levelworld.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "app/system.h"
-#include "game/world/doors.h"
 #include "game/screens/gamestate.h"
-#include "game/world/intruder.h"
-#include "game/world/objects.h"
-#include "game/world/playable.h"
 #include "glfixture.h"
-#include "levelfixture.h"
-#include "tempdir.h"
+#include "levelworld.h"
 
 // A screen that does nothing: the switch target of tests that leave the level for the title.
 class TitleStandIn : public State
@@ -34,10 +29,19 @@ public:
     void PointerMoved(Pointer*) override {}
 };
 
-// Level state tests need the GL context (the state loads textures and texts when built).
-class LevelStateTest : public GlTest
+// The level screen's world, for the helpers of levelworld.h.
+inline Level* WorldOf(GameState* screen)
+{
+    return &screen->mWorld;
+}
+
+// Level screen tests need the GL context (the screen loads textures and texts when built).
+class LevelStateTest : public GlTest, public LevelHelpers<GameState>
 {
 protected:
+    // The helpers' Run, not the test framework's own.
+    using LevelHelpers<GameState>::Run;
+
     void SetUp() override
     {
         GlTest::SetUp();
@@ -63,59 +67,6 @@ protected:
         bytes << in.rdbuf();
         mDir.Write(to, bytes.str());
     }
-
-    // Writes the picture as "level1.png" into the temporary per-user folder and loads it.
-    void Load(const std::vector<std::string>& rows)
-    {
-        ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level1.png"), rows));
-        mGame->LoadLevel(1);
-        ASSERT_NE(mGame->mImage, nullptr);
-        ASSERT_EQ(mGame->mImage->width, static_cast<int>(rows[0].size()));
-    }
-
-    // The live objects of a class, in list order (not owned).
-    template <class T> std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (GameObject* object : mGame->mObjects)
-            if (T* t = dynamic_cast<T*>(object))
-                found.push_back(t);
-        return found;
-    }
-
-    // The object of the class standing with its top-left corner on the tile, or null.
-    template <class T> T* At(int x, int y) const
-    {
-        for (T* t : All<T>())
-            if (t->mPosition == Vector(32.0f * x, 32.0f * y))
-                return t;
-        return nullptr;
-    }
-
-    // A new intruder, live at once, with its top-left corner at the tile's corner.
-    Intruder* AddIntruder(int x, int y)
-    {
-        Intruder* intruder = new Intruder(mGame.get(), Vector(32.0f * x, 32.0f * y), 2);
-        mGame->Spawn(intruder);
-        return intruder;
-    }
-
-    // Full level updates with the frame time of the 16 ms limiter.
-    void Run(int updates)
-    {
-        for (int i = 0; i < updates; i++)
-            mGame->Update(0.016f);
-    }
-
-    static IVec TileOfCenter(const GameObject* object)
-    {
-        Vector c = object->GetCenter();
-        return IVec(static_cast<int>(c.x / 32), static_cast<int>(c.y / 32));
-    }
-
-    vktest::TempDir mDir;
-    std::unique_ptr<vktest::ConfigFolderScope> mFolder; // the per-user folder is mDir meanwhile
-    std::unique_ptr<GameState> mGame;
 };
 
 // A level state that is the System's current screen, with a title stand-in to switch to.

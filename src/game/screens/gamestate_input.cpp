@@ -14,7 +14,6 @@
 namespace
 {
 const float kClickDistance = 3;
-const Vector kMapOffset(32, 64);
 } // namespace
 
 namespace
@@ -80,7 +79,7 @@ void GameState::PointerUp(Pointer* pointer)
     float d = (pointer->position - mPressStart).GetLength();
     if (d < kClickDistance)
     {
-        Vector point = pointer->position - kMapOffset;
+        Vector point = pointer->position - kMapOrigin;
         GameObject* target = PickObject(point);
         for (Playable* unit : mSelection)
         {
@@ -99,10 +98,10 @@ void GameState::PointerUp(Pointer* pointer)
     mPressActive = 0;
     int px = static_cast<int>(pointer->position.x), py = static_cast<int>(pointer->position.y);
     int sx = static_cast<int>(mPressStart.x), sy = static_cast<int>(mPressStart.y);
-    Vector min(static_cast<float>(std::min(px, sx) - 32),
-               static_cast<float>(std::min(py, sy) - 64));
-    Vector max(static_cast<float>(std::max(px, sx) - 32),
-               static_cast<float>(std::max(py, sy) - 64));
+    Vector min(static_cast<float>(std::min(px, sx) - kMapLeft),
+               static_cast<float>(std::min(py, sy) - kMapTop));
+    Vector max(static_cast<float>(std::max(px, sx) - kMapLeft),
+               static_cast<float>(std::max(py, sy) - kMapTop));
     SelectPlayables(min, max);
 }
 
@@ -160,11 +159,5 @@ void GameState::SelectPlayables(Vector min, Vector max)
 
 GameObject* GameState::PickObject(Vector point)
 {
-    for (GameObject* object : mObjects)
-    {
-        Vector p = object->mPosition, s = object->mSize;
-        if (p.x < point.x && point.x < p.x + s.x && p.y < point.y && point.y < p.y + s.y)
-            return object;
-    }
-    return nullptr;
+    return mWorld.PickObject(point);
 }

@@ -23,8 +23,6 @@
 
 namespace
 {
-const int kMapLeft = 32, kMapTop = 64; // window pixel of the map's top-left corner
-
 Quad AtlasRegion(float left, float right, float top, float bottom)
 {
     return Quad(top / 512, left / 512, right / 512, bottom / 512);
@@ -104,8 +102,8 @@ void GameState::DrawBottomLayers(bool mapOpaque, int columns, int rows)
     bool batched = drawbatch_Begin();
     if (mapOpaque && columns > 0 && rows > 0)
     {
-        float mapRight = std::min(s.x, static_cast<float>(kMapLeft + 32 * columns));
-        float mapBottom = std::min(s.y, static_cast<float>(kMapTop + 32 * rows));
+        float mapRight = std::min(s.x, static_cast<float>(kMapLeft + kTileSize * columns));
+        float mapBottom = std::min(s.y, static_cast<float>(kMapTop + kTileSize * rows));
         AddBackground(background, 0, 0, s.x, kMapTop);
         AddBackground(background, 0, kMapTop, kMapLeft, mapBottom);
         AddBackground(background, mapRight, kMapTop, s.x, mapBottom);
@@ -158,8 +156,8 @@ void GameState::Draw()
 
     // Only the tiles that reach into the window; the others would draw no pixel.
     int w = mImage->width, h = mImage->height;
-    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + 31) / 32)));
-    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + 31) / 32)));
+    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + kTileSize - 1) / kTileSize)));
+    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + kTileSize - 1) / kTileSize)));
     const std::array<bool, 256>& opaqueCells = OpaqueCells(tiles);
     bool mapOpaque = true;
     for (int y = 0; y < rows && mapOpaque; y++)

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
+#include "game/world/level.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
@@ -71,13 +71,13 @@ Vector SpawnPoint(const EntryDoor* door)
     return position + probe.mSize * 0.5f;
 }
 
-bool Inside(const GameState* game, Vector point)
+bool Inside(const Level* game, Vector point)
 {
     return point.x >= 0 && point.y >= 0 && point.x < 32.0f * game->mImage->width &&
            point.y < 32.0f * game->mImage->height;
 }
 
-template <class T> std::vector<T*> AllOf(const GameState* game)
+template <class T> std::vector<T*> AllOf(const Level* game)
 {
     std::vector<T*> found; // of T*, not owned
     for (GameObject* object : game->mObjects)
@@ -115,7 +115,7 @@ const char* FormatName(unsigned int format)
 class EntryDoorsWalled
 {
 public:
-    EntryDoorsWalled(GameState* game, const std::vector<EntryDoor*>& doors)
+    EntryDoorsWalled(Level* game, const std::vector<EntryDoor*>& doors)
         : mGame(game), mOriginal(game->mImage), mCopy(*game->mImage)
     {
         size_t bytes = static_cast<size_t>(mCopy.width) * mCopy.height * 4;
@@ -135,13 +135,13 @@ public:
     EntryDoorsWalled& operator=(const EntryDoorsWalled&) = delete;
 
 private:
-    GameState* mGame;     // not owned
+    Level* mGame;     // not owned
     ImageData* mOriginal; // the level's own picture, not owned
     ImageData mCopy;      // its record, over mPixels
     std::vector<unsigned char> mPixels;
 };
 
-void CheckColours(const GameState* game, std::vector<LevelCheckProblem>* out)
+void CheckColours(const Level* game, std::vector<LevelCheckProblem>* out)
 {
     struct Seen
     {
@@ -178,7 +178,7 @@ void CheckColours(const GameState* game, std::vector<LevelCheckProblem>* out)
     }
 }
 
-void CheckDoorsAndCameras(const GameState* game, std::vector<LevelCheckProblem>* doors,
+void CheckDoorsAndCameras(const Level* game, std::vector<LevelCheckProblem>* doors,
                           std::vector<LevelCheckProblem>* cameras,
                           std::vector<LevelCheckProblem>* types)
 {
@@ -215,7 +215,7 @@ void CheckDoorsAndCameras(const GameState* game, std::vector<LevelCheckProblem>*
         }
 }
 
-void CheckEntryDoors(GameState* game, const std::vector<EntryDoor*>& doors,
+void CheckEntryDoors(Level* game, const std::vector<EntryDoor*>& doors,
                      std::vector<LevelCheckProblem>* below, std::vector<LevelCheckProblem>* spawn)
 {
     for (EntryDoor* door : doors)
@@ -246,7 +246,7 @@ void CheckEntryDoors(GameState* game, const std::vector<EntryDoor*>& doors,
 
 // Intruders break every locked door in their way, so the search runs with every door broken.
 // Run while the entry doors are walled.
-void CheckSecrets(GameState* game, const std::vector<EntryDoor*>& entries,
+void CheckSecrets(Level* game, const std::vector<EntryDoor*>& entries,
                   std::vector<LevelCheckProblem>* out)
 {
     std::vector<Door*> doors = AllOf<Door>(game);
@@ -285,7 +285,7 @@ void CheckSecrets(GameState* game, const std::vector<EntryDoor*>& entries,
 }
 
 // Run while the entry doors are walled.
-void CheckUnits(GameState* game, std::vector<LevelCheckProblem>* out)
+void CheckUnits(Level* game, std::vector<LevelCheckProblem>* out)
 {
     std::vector<GameObject*> targets; // of GameObject*, not owned: medkits and doors
     for (GameObject* object : game->mObjects)
@@ -368,7 +368,7 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
         imageloader_destroy(image);
         return nullptr;
     }
-    if (!GameState::CanLoadLevelImage(image))
+    if (!Level::CanLoadLevelImage(image))
     {
         problems->push_back(
             Error(CheckFile, name + " is " + std::to_string(image->width) + " x " +
@@ -381,7 +381,7 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
     return image;
 }
 
-std::vector<LevelCheckProblem> levelcheck_Check(GameState* game)
+std::vector<LevelCheckProblem> levelcheck_Check(Level* game)
 {
     std::vector<LevelCheckProblem> errors, colours, doors, below, spawn, secrets, units, cameras,
         types;

@@ -7,7 +7,7 @@
 
 #include "render/imageloader.h"
 
-class GameState;
+class Level;
 
 // The most tiles the window shows: 39 across and 22 down, beside the frame of the map.
 const int kLevelCheckMaxWidth = 39;
@@ -57,7 +57,7 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
 // own path search. Leaves the level as loaded, though the probe units it makes for the
 // searches draw from rand(), as every new unit does. Problems come in the order of the rules
 // (LevelCheckRule), and within a rule in scan order (top row first, left to right).
-std::vector<LevelCheckProblem> levelcheck_Check(GameState* game);
+std::vector<LevelCheckProblem> levelcheck_Check(Level* game);
 
 // The outcome of the idle squad's runs.
 struct LevelCheckIdle
@@ -73,7 +73,7 @@ struct LevelCheckIdle
 // is lost or maxUpdates updates have passed (10800 for the whole 180 s). picture is copied for
 // every run and stays the caller's. Prints nothing: the loads' pictures and the units' log
 // lines are held back from standard output meanwhile.
-LevelCheckIdle levelcheck_IdleSquad(GameState* game, const ImageData* picture, int runs,
+LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs,
                                     int maxUpdates);
 
 // The summary line of the idle squad's runs: "idle squad: lost after S s ..." or

@@ -1,16 +1,12 @@
-// The level checker as a program: the level state built with no window and no sound, the
+// The level checker as a program: the level world built on its own (no window, no sound), the
 // picture loaded and checked, and the level played with an idle squad.
-#include <GL/gl.h>
-#include <SDL.h>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/system.h"
-#include "game/screens/gamestate.h"
+#include "game/world/level.h"
 #include "game/tools/levelcheck.h"
 #include "game/world/objects.h"
 
@@ -20,8 +16,7 @@ const float kStep = 1.0f / 60.0f;
 const int kUpdatesPerLevel = 10800; // 180 s of fixed steps
 
 // Holds one output stream back for its lifetime: what the level prints while it is built and
-// played (the picture of every load, the units' decisions, the effects' shaders that cannot be
-// built without GL) is not the checker's output.
+// played (the picture of every load, the units' decisions) is not the checker's output.
 class OutputHold
 {
 public:
@@ -54,65 +49,6 @@ private:
     int mSaved;
 };
 
-// While it lives, standard error goes to a file; at the end its lines go on to standard error,
-// except the one about shaders that cannot be built without GL. An abort in between (a start-up
-// failure of the level state, such as its font missing) passes every line on first.
-class StartupMessages
-{
-public:
-    StartupMessages()
-    {
-        fflush(stderr);
-        mFile = tmpfile();
-        sRealFd = dup(STDERR_FILENO);
-        if (mFile == nullptr || sRealFd < 0)
-            return;
-        sFileFd = fileno(mFile);
-        dup2(sFileFd, STDERR_FILENO);
-        mPreviousAbort = signal(SIGABRT, PassOnAndAbort);
-    }
-    ~StartupMessages()
-    {
-        if (mFile == nullptr || sRealFd < 0)
-            return;
-        fflush(stderr);
-        signal(SIGABRT, mPreviousAbort);
-        dup2(sRealFd, STDERR_FILENO);
-        close(sRealFd);
-        sRealFd = -1;
-        sFileFd = -1;
-        rewind(mFile);
-        char line[1024];
-        while (fgets(line, sizeof line, mFile) != nullptr)
-            if (strcmp(line, "Could not create shader\n") != 0)
-                fputs(line, stderr);
-        fclose(mFile);
-    }
-    StartupMessages(const StartupMessages&) = delete;
-    StartupMessages& operator=(const StartupMessages&) = delete;
-
-private:
-    // Async-signal-safe calls only: lseek, read, write, signal, raise.
-    static void PassOnAndAbort(int number)
-    {
-        char buffer[512];
-        ssize_t got;
-        lseek(sFileFd, 0, SEEK_SET);
-        while ((got = read(sFileFd, buffer, sizeof buffer)) > 0)
-            if (write(sRealFd, buffer, static_cast<size_t>(got)) != got)
-                break;
-        signal(number, SIG_DFL);
-        raise(number);
-    }
-
-    FILE* mFile; // owned
-    void (*mPreviousAbort)(int) = SIG_DFL;
-    static int sFileFd; // the file's descriptor and the real standard error, for the handler
-    static int sRealFd;
-};
-int StartupMessages::sFileFd = -1;
-int StartupMessages::sRealFd = -1;
-
 // A copy the loader may own.
 ImageData* CopyPicture(const ImageData* picture)
 {
@@ -132,7 +68,7 @@ std::string Seconds(float seconds)
 }
 } // namespace
 
-LevelCheckIdle levelcheck_IdleSquad(GameState* game, const ImageData* picture, int runs,
+LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs,
                                     int maxUpdates)
 {
     OutputHold holdOut(stdout), holdErr(stderr);
@@ -189,19 +125,9 @@ int levelcheck_Main(const char* file)
         return 1;
     }
 
-    // No window: with no GL context the GL library ignores every call, and the level logic
-    // needs none. No sound either: the checker plays nothing, whatever device there is.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    System* system = nullptr;
-    GameState* game = nullptr;
-    {
-        // Without GL the effects' shaders cannot be built, which is expected here; every other
-        // message of the start-up (a data file missing, say) is passed on.
-        OutputHold hold(stdout);
-        StartupMessages messages;
-        system = new System();
-        game = new GameState(system);
-    }
+    // The level world alone: no window, no sound, no data files beyond the picture.
+    Level level;
+    Level* game = &level;
     game->LoadLevelImage(1, CopyPicture(picture));
     problems = levelcheck_Check(game);
     bool errors = false;
@@ -229,12 +155,6 @@ int levelcheck_Main(const char* file)
                            levelcheck_IdleSquad(game, picture, kLevelCheckRuns, kUpdatesPerLevel))
                            .c_str());
 
-    {
-        OutputHold hold(stdout);
-        delete game;
-        delete system;
-    }
-    SDL_Quit();
     imageloader_destroy(picture);
     return errors ? 1 : 0;
 }

@@ -82,7 +82,7 @@ public:
     {
         if (mTrace == nullptr && mDumpFrame != frame)
             return;
-        std::string text = replaystate_Dump(*Level(system));
+        std::string text = replaystate_Dump(*LevelScreen(system));
         uint64_t digest = replaystate_Hash(text);
         // Only changes: the title screen and an ended level leave the state as it is.
         if (mTrace != nullptr && (frame == 1 || digest != mLastDigest))
@@ -94,7 +94,7 @@ public:
 
     void Finished(System* system, int frames) override
     {
-        const GameState* game = Level(system);
+        const GameState* game = LevelScreen(system);
         std::string text = replaystate_Dump(*game);
         const char* outcome = game->mLevel == 0               ? "none"
                               : game->mStatus == StatusWon    ? "won"
@@ -112,7 +112,7 @@ public:
     }
 
 private:
-    static const GameState* Level(System* system)
+    static const GameState* LevelScreen(System* system)
     {
         return static_cast<const GameState*>(system->mGameState);
     }

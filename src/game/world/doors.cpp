@@ -2,15 +2,12 @@
 // and status lights; entry doors that stay shut and let an intruder in every 600 ticks.
 #include "game/world/doors.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
-#include "game/screens/leveleffects.h"
+#include "game/world/level.h"
+#include "game/world/objectview.h"
 #include "game/world/playable.h"
-#include "render/drawing.h"
-#include "render/gprogram.h"
 
 namespace
 {
@@ -24,8 +21,8 @@ bool InsideTile(const GameObject* door, float x, float y, float* dx, float* dy)
 }
 } // namespace
 
-Door::Door(GameState* game, int x, int y, int orientation)
-    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32)), mTexture("tiles.png"),
+Door::Door(Level* game, int x, int y, int orientation)
+    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32)),
       mOrientation(orientation), mOpening(0), mLocked(true), mBroken(false)
 {
 }
@@ -44,8 +41,7 @@ void Door::Tick()
     }
     if (mOpening == 1 && open)
     {
-        mGame->mDoorSound.Play();
-        mGame->mEffects->DoorOpened(c, mOrientation == OrientationHorizontal);
+        mGame->mEvents->DoorOpened(c, mOrientation == OrientationHorizontal);
     }
     mOpening = open ? std::min(mOpening + 1, 7) : std::max(mOpening - 1, 0);
 }
@@ -65,42 +61,11 @@ bool Door::Collides(float x, float y, float)
 
 void Door::Draw()
 {
-    Vector p = mPosition;
-    Vector q = mPosition + mSize;
-    Vector vertices[6];
-    if (mOrientation == OrientationHorizontal)
-    {
-        Vector v[6] = {{p.x, p.y}, {q.x, q.y}, {p.x, q.y}, {q.x, p.y}, {q.x, q.y}, {p.x, p.y}};
-        std::copy(v, v + 6, vertices);
-    }
-    else
-    {
-        // The same texture coordinates land a quarter turn clockwise: the picture stands in a
-        // vertical wall.
-        Vector v[6] = {{q.x, p.y}, {p.x, q.y}, {p.x, p.y}, {q.x, q.y}, {p.x, q.y}, {q.x, p.y}};
-        std::copy(v, v + 6, vertices);
-    }
-    int cell = 16 * mOpening + 18;
-    float c = static_cast<float>(cell % 16), r = static_cast<float>(cell / 16);
-    Vector texCoords[6] = {
-        {c / 16, r / 16},       {(c + 1) / 16, (r + 1) / 16}, {c / 16, (r + 1) / 16},
-        {(c + 1) / 16, r / 16}, {(c + 1) / 16, (r + 1) / 16}, {c / 16, r / 16}};
-    DrawTexturedTriangles(*mTexture, vertices, texCoords, 6);
-
-    Color light = mBroken ? Color::Orange : (!mLocked ? Color::Green : Color::Red);
-    if (mOrientation == OrientationHorizontal)
-    {
-        DrawFilledRect(mPosition + Vector(0, 9), Vector(3, 4), light);
-        DrawFilledRect(mPosition + Vector(29, 19), Vector(3, 4), light);
-    }
-    else
-    {
-        DrawFilledRect(mPosition + Vector(9, 0), Vector(4, 3), light);
-        DrawFilledRect(mPosition + Vector(19, 29), Vector(4, 3), light);
-    }
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawDoor(*this);
 }
 
-EntryDoor::EntryDoor(GameState* game, int x, int y, int orientation)
+EntryDoor::EntryDoor(Level* game, int x, int y, int orientation)
     : Door(game, x, y, orientation), mSpawnTimer(0)
 {
     mLocked = true;
@@ -114,7 +79,7 @@ void EntryDoor::Tick()
     {
         // Intruders always step out on the upper side.
         mGame->SpawnNext(new Intruder(mGame, GetCenter() + Vector(0, -32), 2));
-        mGame->mEffects->IntruderIn(GetCenter() + Vector(0, -20));
+        mGame->mEvents->IntruderIn(GetCenter() + Vector(0, -20));
         mSpawnTimer = 0;
     }
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "game/world/gameobject.h"
-#include "render/resources.h"
 
 enum
 {
@@ -15,7 +14,7 @@ class Door : public GameObject
 {
 public:
     // A door on tile (x, y), locked and closed.
-    Door(GameState* game, int x, int y, int orientation);
+    Door(Level* game, int x, int y, int orientation);
 
     void Draw() override;
     // Opens one step per tick while unlocked (or broken) with a unit within 24 of its centre,
@@ -31,7 +30,6 @@ public:
     bool IsLocked() const { return mLocked; }
     bool IsBroken() const { return mBroken; }
 
-    TexRef mTexture; // the tile atlas
     int mOrientation;
     int mOpening; // 0 closed .. 7 fully open
     bool mLocked;
@@ -41,7 +39,7 @@ public:
 class EntryDoor : public Door
 {
 public:
-    EntryDoor(GameState* game, int x, int y, int orientation);
+    EntryDoor(Level* game, int x, int y, int orientation);
 
     void Draw() override;
     // Stays locked and releases an intruder above it every 600 ticks.

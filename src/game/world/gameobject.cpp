@@ -1,9 +1,10 @@
 // The base level object and the overlap test.
 #include "game/world/gameobject.h"
 
-#include "render/drawing.h"
+#include "game/world/level.h"
+#include "game/world/objectview.h"
 
-GameObject::GameObject(GameState* game, Vector position, Vector size)
+GameObject::GameObject(Level* game, Vector position, Vector size)
     : mPosition(position), mDesiredPosition(position), mVelocity(), mSize(size), mGame(game),
       mRemoved(false)
 {
@@ -13,7 +14,8 @@ GameObject::~GameObject() {}
 
 void GameObject::Draw()
 {
-    DrawCircle(GetCenter(), GetRadius(), 30);
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawObject(*this);
 }
 
 void GameObject::Tick() {}

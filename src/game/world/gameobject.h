@@ -3,18 +3,19 @@
 
 #include "core/mathtypes.h"
 
-class GameState;
+class Level;
 
 class GameObject
 {
 public:
     // Starts where it wants to be: mDesiredPosition = position, no velocity, not removed.
-    GameObject(GameState* game, Vector position, Vector size);
+    GameObject(Level* game, Vector position, Vector size);
     virtual ~GameObject();
 
-    // Draws the object in world units; the default is a white circle of the object's radius.
+    // Hands the object to its level's view, which draws it in world units (the default: a white
+    // circle of the object's radius); draws nothing when the level has no view.
     virtual void Draw();
-    // One update's decisions; called by GameState::Update for every live object in list order.
+    // One update's decisions; called by Level::Update for every live object in list order.
     virtual void Tick();
     // Whether this object blocks a mover whose centre would be at (x, y); default false.
     virtual bool Collides(float x, float y, float radius);
@@ -26,7 +27,7 @@ public:
     Vector mDesiredPosition; // where the move phase carries the object
     Vector mVelocity;        // steering vector; only units use it
     Vector mSize;
-    GameState* mGame; // not owned: the level that owns this object
+    Level* mGame; // not owned: the level that owns this object
     bool mRemoved;    // taken out of play by the next removal pass
 };
 

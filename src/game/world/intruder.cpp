@@ -6,7 +6,7 @@
 
 #include "core/platform.h"
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
+#include "game/world/level.h"
 #include "game/world/objects.h"
 
 namespace
@@ -25,7 +25,7 @@ IVec TileUnder(Vector point)
 }
 } // namespace
 
-Intruder::Intruder(GameState* state, Vector position, int type)
+Intruder::Intruder(Level* state, Vector position, int type)
     : Playable(state, position, type), mScanTimer(0.0f), mBlockingDoors()
 {
 }

@@ -12,7 +12,7 @@ class Intruder : public Playable
 {
 public:
     // An idle intruder; entry doors make them with type 2.
-    Intruder(GameState* state, Vector position, int type);
+    Intruder(Level* state, Vector position, int type);
 
     // The unit's own tick, then the decisions: the periodic look-around while breaking a
     // door, and, when idle, attacking a visible unit, walking toward the secret or breaking

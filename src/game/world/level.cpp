@@ -1,8 +1,7 @@
-// The level state: construction, the fixed update cycle, spawning, level loading from the
-// level image, and the choice of tile pictures.
-#include "game/screens/gamestate.h"
+// The level world: the fixed update cycle, spawning, level loading from the level image, and
+// the choice of tile pictures.
+#include "game/world/level.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,19 +10,17 @@
 #include "core/vkassert.h"
 #include "game/world/doors.h"
 #include "game/world/gameobject.h"
-#include "game/screens/leveleffects.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
+#include "render/resources.h"
 
 namespace
 {
 const float kLevelSeconds = 180.0f;
-const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
 // The most one update takes off the countdown. A stalled or suspended process hands its whole
 // stall over as one step, while the world moves one tick per update whatever the step; the
 // countdown must not run on alone. A normal frame of 16 ms is far below it.
 const float kMaxCountdownStep = 0.1f;
-const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 // Tiles a side at most. Each tile costs a node of every path search and vertices of every
 // frame; at 8192 a side the tile arrays alone would take gigabytes.
 const int kMaxLevelTiles = 256;
@@ -31,7 +28,7 @@ const int kMaxLevelTiles = 256;
 // Why a loaded picture cannot be a level, or empty when it can.
 std::string LevelProblem(const ImageData* image)
 {
-    if (image == nullptr || image->internalFormat != GL_RGBA)
+    if (image == nullptr || !imageloader_IsRgba(image))
         return "it is no 8-bit RGBA picture";
     if (image->width > kMaxLevelTiles || image->height > kMaxLevelTiles)
         return "it is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
@@ -50,25 +47,9 @@ bool Solid(unsigned int value)
     return value == PixelBlack;
 }
 
-GameState::GameState(System* system)
-    : State(system), mLevel(0), mImage(nullptr), mTilesTexture("tiles.png"),
-      mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
-      mPressActive(0), mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
-      mMessageText(kFontFile), mTimeLeft(kLevelSeconds), mStatus(StatusPlaying), mPaused(false),
-      mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile), mIndexed(false),
-      mIndexedData(nullptr), mIndexedSize(0)
-{
-    mEffects = new LevelEffects;
-    SoundSystem* sound = Resources::I->mSoundSystem;
-    mShotSound = sound->LoadSample("shoot2.wav");
-    mDoorSound = sound->LoadSample("door.wav");
-    sound->EnqueueMp3("music/music.mp3");
-    // A second tune, so that the playlist's rotation has somewhere to go.
-    sound->EnqueueMp3("music/music2.mp3");
-    sound->PlayMusic();
-}
+Level::Level() : mTimeLeft(kLevelSeconds), mEvents(&mSilence) {}
 
-GameState::~GameState()
+Level::~Level()
 {
     DestroyObjects();
     while (!mSpawnQueue.empty())
@@ -77,10 +58,9 @@ GameState::~GameState()
         mSpawnQueue.pop();
     }
     imageloader_destroy(mImage);
-    delete mEffects;
 }
 
-void GameState::DestroyObjects()
+void Level::DestroyObjects()
 {
     for (GameObject* object : mObjects)
         delete object;
@@ -88,17 +68,10 @@ void GameState::DestroyObjects()
     for (GameObject* object : mDeadObjects)
         delete object;
     mDeadObjects.clear();
-    mSelection.clear();
 }
 
-void GameState::Update(float seconds)
+void Level::Update(float seconds)
 {
-    // Paused, nothing of the level runs, nor anything that ages with its ticks: the effects
-    // hold still with the rest of the picture.
-    if (mPaused)
-        return;
-    // Effects still running when the level ends play out under the end message.
-    mEffects->Update(kEffectStep);
     if (mStatus != StatusPlaying)
         return;
 
@@ -142,27 +115,27 @@ void GameState::Update(float seconds)
     }
 
     if (mStatus == StatusWon)
-        mEffects->LevelWon();
+        mEvents->LevelWon();
     else if (mStatus == StatusFailed)
-        mEffects->LevelLost();
+        mEvents->LevelLost();
 }
 
-void GameState::Spawn(GameObject* object)
+void Level::Spawn(GameObject* object)
 {
     mObjects.push_back(object);
 }
 
-void GameState::SpawnNext(GameObject* object)
+void Level::SpawnNext(GameObject* object)
 {
     mSpawnQueue.push(object);
 }
 
-void GameState::EndGame()
+void Level::EndGame()
 {
     mStatus = StatusFailed;
 }
 
-unsigned int GameState::Clr(int x, int y) const
+unsigned int Level::Clr(int x, int y) const
 {
     if (mImage == nullptr || x < 0 || y < 0 || x >= mImage->width || y >= mImage->height)
         return 0;
@@ -171,7 +144,7 @@ unsigned int GameState::Clr(int x, int y) const
            static_cast<unsigned int>(p[2]) << 16 | static_cast<unsigned int>(p[3]) << 24;
 }
 
-int GameState::OrientDoor(int x, int y) const
+int Level::OrientDoor(int x, int y) const
 {
     if (AttachWall(Clr(x - 1, y)) || AttachWall(Clr(x + 1, y)))
         return OrientationHorizontal;
@@ -180,23 +153,19 @@ int GameState::OrientDoor(int x, int y) const
     return 0;
 }
 
-void GameState::ResetLevel(int level)
+void Level::ResetLevel(int level)
 {
-    mPressActive = 0;
     mLevel = level;
     mTimeLeft = kLevelSeconds;
     mStatus = StatusPlaying;
     mTicks = 0;
-    mPaused = false;
-    mPressPointer = nullptr;
 
     DestroyObjects();
-    mEffects->Clear();
     imageloader_destroy(mImage);
     mImage = nullptr;
 }
 
-void GameState::BuildLevel()
+void Level::BuildLevel()
 {
     for (int y = 0; y < mImage->height; y++)
     {
@@ -206,27 +175,28 @@ void GameState::BuildLevel()
     }
 }
 
-void GameState::LoadLevelImage(int level, ImageData* image)
+void Level::LoadLevelImage(int level, ImageData* image)
 {
     ResetLevel(level);
     mImage = image;
-    VK_ASSERT(mImage != NULL);
-    VK_ASSERT(mImage->internalFormat == GL_RGBA);
+    // The texts are those of the reports players have always sent.
+    VK_ASSERT_MSG(mImage != nullptr, "mImage != NULL");
+    VK_ASSERT_MSG(imageloader_IsRgba(mImage), "mImage->internalFormat == GL_RGBA");
     VK_ASSERT(mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles);
     BuildLevel();
 }
 
-bool GameState::CanLoadLevelImage(const ImageData* image)
+bool Level::CanLoadLevelImage(const ImageData* image)
 {
     return LevelProblem(image).empty();
 }
 
-void GameState::LoadLevel(int level)
+void Level::LoadLevel(int level)
 {
     ResetLevel(level);
 
     std::string name = "level" + std::to_string(level) + ".png";
-    mImage = Resources::I->LoadImage(name.c_str());
+    mImage = Resources::LoadImage(name.c_str());
     // A level in the per-user folder that cannot be used is a broken mod: say so and play the
     // shipped level. Only the shipped level itself ends the process when it is broken.
     std::string problem = LevelProblem(mImage);
@@ -235,15 +205,16 @@ void GameState::LoadLevel(int level)
         Platform::LogError("Cannot use %s from the per-user folder: %s; using the shipped level",
                            name.c_str(), problem.c_str());
         imageloader_destroy(mImage);
-        mImage = Resources::I->LoadShippedImage(name.c_str());
+        mImage = Resources::LoadShippedImage(name.c_str());
     }
-    VK_ASSERT(mImage != NULL);
-    VK_ASSERT(mImage->internalFormat == GL_RGBA);
+    // The texts are those of the reports players have always sent.
+    VK_ASSERT_MSG(mImage != nullptr, "mImage != NULL");
+    VK_ASSERT_MSG(imageloader_IsRgba(mImage), "mImage->internalFormat == GL_RGBA");
     VK_ASSERT(mImage->width <= kMaxLevelTiles && mImage->height <= kMaxLevelTiles);
     BuildLevel();
 }
 
-void GameState::LoadPixel(int x, int y)
+void Level::LoadPixel(int x, int y)
 {
     unsigned int c = Clr(x, y);
     Vector corner(32.0f * x, 32.0f * y);
@@ -319,7 +290,7 @@ void GameState::LoadPixel(int x, int y)
     }
 }
 
-int GameState::GetWallIndex(int x, int y) const
+int Level::GetWallIndex(int x, int y) const
 {
     bool l = AttachWall(Clr(x - 1, y));
     bool r = AttachWall(Clr(x + 1, y));
@@ -350,7 +321,7 @@ int GameState::GetWallIndex(int x, int y) const
     return kPieces[bits];
 }
 
-int GameState::GetTileIndex(int x, int y) const
+int Level::GetTileIndex(int x, int y) const
 {
     unsigned int c = Clr(x, y);
     if (c == PixelBlack)
@@ -358,16 +329,4 @@ int GameState::GetTileIndex(int x, int y) const
     if (c == PixelGreen)
         return 6;
     return 4;
-}
-
-void GameState::SetTile(int x, int y, Vector* vertices, Vector* texCoords) const
-{
-    static const int kCorners[6][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {1, 1}, {0, 0}};
-    int i = GetTileIndex(x, y);
-    int c = i % 16, r = i / 16;
-    for (int k = 0; k < 6; k++)
-    {
-        vertices[k] = Vector(32.0f * (x + kCorners[k][0]), 32.0f * (y + kCorners[k][1]));
-        texCoords[k] = Vector((c + kCorners[k][0]) / 16.0f, (r + kCorners[k][1]) / 16.0f);
-    }
 }

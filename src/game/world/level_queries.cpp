@@ -1,13 +1,14 @@
 // World queries of the level: blocking, movement in one-unit sliding steps, line of sight
-// walked tile by tile, and the index of the live objects by kind that the scans use.
+// walked tile by tile, picking an object under a point, and the index of the live objects by
+// kind that the scans use.
 #include <cmath>
 #include <typeinfo>
 
 #include "core/vkassert.h"
 #include "game/world/doors.h"
 #include "game/world/gameobject.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
+#include "game/world/level.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
 
@@ -71,22 +72,22 @@ void Classify(GameObject* object, const Kinds& kinds)
 }
 } // namespace
 
-GameState::IndexScope::IndexScope(GameState* game) : mGame(game)
+Level::IndexScope::IndexScope(Level* level) : mLevel(level)
 {
-    VK_ASSERT_MSG(!mGame->mIndexed, "kind index scopes do not nest");
-    mGame->BuildIndex();
-    mGame->mIndexed = true;
+    VK_ASSERT_MSG(!mLevel->mIndexed, "kind index scopes do not nest");
+    mLevel->BuildIndex();
+    mLevel->mIndexed = true;
 }
 
-GameState::IndexScope::~IndexScope()
+Level::IndexScope::~IndexScope()
 {
-    VK_ASSERT_MSG(mGame->mObjects.data() == mGame->mIndexedData &&
-                      mGame->mObjects.size() == mGame->mIndexedSize,
+    VK_ASSERT_MSG(mLevel->mObjects.data() == mLevel->mIndexedData &&
+                      mLevel->mObjects.size() == mLevel->mIndexedSize,
                   "mObjects changed while the kind index was up");
-    mGame->mIndexed = false;
+    mLevel->mIndexed = false;
 }
 
-void GameState::BuildIndex()
+void Level::BuildIndex()
 {
     mIndexUnits.clear();
     mIndexIntruders.clear();
@@ -124,27 +125,27 @@ ObjectList<T> KindList(bool indexed, std::vector<T*>* index, std::vector<T*>* Ki
 }
 } // namespace
 
-ObjectList<Playable> GameState::Units()
+ObjectList<Playable> Level::Units()
 {
     return KindList(mIndexed, &mIndexUnits, &Kinds::units, mObjects);
 }
 
-ObjectList<Intruder> GameState::Intruders()
+ObjectList<Intruder> Level::Intruders()
 {
     return KindList(mIndexed, &mIndexIntruders, &Kinds::intruders, mObjects);
 }
 
-ObjectList<Door> GameState::Doors()
+ObjectList<Door> Level::Doors()
 {
     return KindList(mIndexed, &mIndexDoors, &Kinds::doors, mObjects);
 }
 
-ObjectList<Secret> GameState::Secrets()
+ObjectList<Secret> Level::Secrets()
 {
     return KindList(mIndexed, &mIndexSecrets, &Kinds::secrets, mObjects);
 }
 
-bool GameState::Collides(GameObject* object, Vector position, bool push)
+bool Level::Collides(GameObject* object, Vector position, bool push)
 {
     Vector q = position + object->mSize / 2;
     // Truncation toward zero, so points just left of or above the map use column or row 0. A
@@ -189,7 +190,7 @@ bool GameState::Collides(GameObject* object, Vector position, bool push)
     return blocked;
 }
 
-void GameState::MoveObject(GameObject* object, Vector from, Vector to)
+void Level::MoveObject(GameObject* object, Vector from, Vector to)
 {
     if (from == to)
         return;
@@ -227,7 +228,7 @@ void GameState::MoveObject(GameObject* object, Vector from, Vector to)
     }
 }
 
-bool GameState::CanSee(Vector from, Vector to)
+bool Level::CanSee(Vector from, Vector to)
 {
     // Points that are NaN or far beyond any map are seen by nobody: their tiles do not fit an
     // int, and a walk to them would take billions of steps.
@@ -278,4 +279,15 @@ bool GameState::CanSee(Vector from, Vector to)
             return false;
     }
     return true;
+}
+
+GameObject* Level::PickObject(Vector point)
+{
+    for (GameObject* object : mObjects)
+    {
+        Vector p = object->mPosition, s = object->mSize;
+        if (p.x < point.x && point.x < p.x + s.x && p.y < point.y && point.y < p.y + s.y)
+            return object;
+    }
+    return nullptr;
 }

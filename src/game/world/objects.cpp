@@ -1,35 +1,16 @@
-// Secrets, medkits, wall cameras and bullets: their rules and their pictures from the atlas.
+// Secrets, medkits, wall cameras and bullets: their rules.
 #include "game/world/objects.h"
 
-#include <GL/gl.h>
 #include <cmath>
 
 #include "core/platform.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
-#include "game/screens/leveleffects.h"
+#include "game/world/level.h"
+#include "game/world/objectview.h"
 #include "game/world/playable.h"
-#include "render/drawing.h"
-#include "render/gprogram.h"
 
-namespace
-{
-// An atlas region given in pixels of the 512 x 512 atlas.
-Quad AtlasRegion(float left, float right, float top, float bottom)
-{
-    return Quad(top / 512, left / 512, right / 512, bottom / 512);
-}
-
-void DrawAtlasQuad(const TexRef& texture, Vector position, Vector size, const Quad& region)
-{
-    Quad positions(position, size);
-    DrawTexturedQuad(*texture, &positions, &region);
-}
-} // namespace
-
-Secret::Secret(GameState* game, int x, int y, int w, int h)
-    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32.0f * w, 32.0f * h)),
-      mTexture("tiles.png")
+Secret::Secret(Level* game, int x, int y, int w, int h)
+    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32.0f * w, 32.0f * h))
 {
 }
 
@@ -47,23 +28,23 @@ void Secret::Tick()
 
 void Secret::Draw()
 {
-    DrawAtlasQuad(mTexture, mPosition - Vector(10, 10), mSize + Vector(20, 20),
-                  AtlasRegion(353, 415, 33, 95));
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawSecret(*this);
 }
 
-Medkit::Medkit(GameState* game, int x, int y)
-    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32)), mTexture("tiles.png")
+Medkit::Medkit(Level* game, int x, int y)
+    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32))
 {
 }
 
 void Medkit::Draw()
 {
-    DrawAtlasQuad(mTexture, mPosition, mSize, AtlasRegion(128, 160, 32, 64));
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawMedkit(*this);
 }
 
-Camera::Camera(GameState* game, Vector position, int mount)
-    : GameObject(game, position, Vector(1, 1)), mMount(mount), mFacing(), mSweep(0),
-      mTexture("tiles.png")
+Camera::Camera(Level* game, Vector position, int mount)
+    : GameObject(game, position, Vector(1, 1)), mMount(mount), mFacing(), mSweep(0)
 {
     Vector p = position;
     switch (mount)
@@ -99,39 +80,12 @@ void Camera::Tick()
 
 void Camera::Draw()
 {
-    GameObject::Draw();
-
-    Vector p = mPosition, f = mFacing;
-    Vector lf = f.GetLeftHandNormal(), rf = f.GetRightHandNormal();
-    float s = mSweep;
-    Vector g(f.x * cosf(s) - f.y * sinf(s), f.x * sinf(s) + f.y * cosf(s));
-    Vector lg = g.GetLeftHandNormal(), rg = g.GetRightHandNormal();
-    Vector o = p + f * 4;
-
-    Vector vertices[12] = {
-        p + lf * 4 + f * 6, p + rf * 4,         p + lf * 4,         p + rf * 4 + f * 6,
-        p + rf * 4,         p + lf * 4 + f * 6, o + lg * 2 + g * 8, o + rg * 2,
-        o + lg * 2,         o + rg * 2 + g * 8, o + rg * 2,         o + lg * 2 + g * 8,
-    };
-    Vector texCoords[12] = {
-        {104.5f, 33.5f}, {111.5f, 38.5f}, {104.5f, 38.5f}, {111.5f, 33.5f},
-        {111.5f, 38.5f}, {104.5f, 33.5f}, {113, 33},       {116, 40},
-        {113, 40},       {116, 33},       {116, 40},       {113, 33},
-    };
-    for (Vector& t : texCoords)
-        t = t / 512;
-    DrawTexturedTriangles(*mTexture, vertices, texCoords, 12);
-
-    // A faint light that fades toward its far edge under premultiplied blending.
-    Vector t = o + g * 8;
-    Vector cone[3] = {t, t + g * 200 + lg * 50, t + g * 200 + rg * 50};
-    float colors[12] = {0.1f, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0};
-    DrawShadedTriangles(cone, colors, 3);
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawCamera(*this);
 }
 
-Bullet::Bullet(GameState* game, Vector position, Vector direction, int side)
-    : GameObject(game, position, Vector(3, 3)), mSide(side), mDirection(direction),
-      mTexture("tiles.png")
+Bullet::Bullet(Level* game, Vector position, Vector direction, int side)
+    : GameObject(game, position, Vector(3, 3)), mSide(side), mDirection(direction)
 {
 }
 
@@ -150,7 +104,7 @@ void Bullet::Tick()
             {
                 unit->Damage(5);
                 mRemoved = true;
-                mGame->mEffects->UnitHit(GetCenter(), mDirection);
+                mGame->mEvents->UnitHit(GetCenter(), mDirection);
                 return;
             }
         }
@@ -163,7 +117,7 @@ void Bullet::Tick()
             {
                 unit->Damage(5);
                 mRemoved = true;
-                mGame->mEffects->UnitHit(GetCenter(), mDirection);
+                mGame->mEvents->UnitHit(GetCenter(), mDirection);
                 return;
             }
         }
@@ -171,7 +125,7 @@ void Bullet::Tick()
     if (mGame->Collides(this, mDesiredPosition, false))
     {
         mRemoved = true;
-        mGame->mEffects->Ricochet(GetCenter(), mDirection, SurfaceNormal());
+        mGame->mEvents->Ricochet(GetCenter(), mDirection, SurfaceNormal());
     }
 }
 
@@ -195,5 +149,6 @@ Vector Bullet::SurfaceNormal() const
 
 void Bullet::Draw()
 {
-    DrawAtlasQuad(mTexture, mPosition, Vector(2, 5), AtlasRegion(107, 109, 44, 49));
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawBullet(*this);
 }

@@ -2,28 +2,25 @@
 #pragma once
 
 #include "game/world/gameobject.h"
-#include "render/resources.h"
 
 // Ends the level when an intruder touches it.
 class Secret : public GameObject
 {
 public:
     // x, y, w, h in tiles.
-    Secret(GameState* game, int x, int y, int w, int h);
+    Secret(Level* game, int x, int y, int w, int h);
     void Tick() override;
     void Draw() override;
 
-    TexRef mTexture;
 };
 
 // A fixed place where units heal; never used up.
 class Medkit : public GameObject
 {
 public:
-    Medkit(GameState* game, int x, int y);
+    Medkit(Level* game, int x, int y);
     void Draw() override;
 
-    TexRef mTexture;
 };
 
 // Scenery on a wall that sweeps a faint view cone to and fro.
@@ -31,14 +28,13 @@ class Camera : public GameObject
 {
 public:
     // position: the corner of the camera's own tile; mount 1 left, 2 right, 3 below, 4 above.
-    Camera(GameState* game, Vector position, int mount);
+    Camera(Level* game, Vector position, int mount);
     void Tick() override;
     void Draw() override;
 
     int mMount;
     Vector mFacing;
     float mSweep; // radians
-    TexRef mTexture;
 };
 
 // Flies straight and damages the first unit of the other side it overlaps.
@@ -46,7 +42,7 @@ class Bullet : public GameObject
 {
 public:
     // side 1: fired by an intruder, hits any unit; side 2: fired by the squad, hits intruders.
-    Bullet(GameState* game, Vector position, Vector direction, int side);
+    Bullet(Level* game, Vector position, Vector direction, int side);
     void Tick() override;
     void Draw() override;
     // The unit normal, facing the bullet, of the surface that stops its next step.
@@ -54,5 +50,4 @@ public:
 
     int mSide;
     Vector mDirection;
-    TexRef mTexture;
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
+#include "game/world/level.h"
 #include "render/imageloader.h"
 
 int IVec::Dist(IVec other) const

@@ -38,7 +38,7 @@ struct AStarNode
 // Walls block; a door tile blocks while a locked, unbroken Door of doors stands exactly on it,
 // and an entry-door tile with an EntryDoor of doors on it is a dead end that no path crosses.
 // Every such door met is appended to blockingDoors when that is given (not owned). The units'
-// searches pass GameState::Doors(), the doors among the live objects in their list order (the
+// searches pass Level::Doors(), the doors among the live objects in their list order (the
 // other objects never matter to it). Reads image and doors only.
 std::vector<IVec> pathsearch_FindAmongDoors(const ImageData* image, const std::vector<Door*>& doors,
                                             IVec start, IVec goal,

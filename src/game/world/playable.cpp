@@ -2,7 +2,6 @@
 // look-around, separation from other units and its picture.
 #include "game/world/playable.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,12 +9,9 @@
 
 #include "core/platform.h"
 #include "core/vkassert.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
-#include "game/screens/leveleffects.h"
-#include "render/drawing.h"
-#include "render/glstate.h"
-#include "render/gprogram.h"
+#include "game/world/level.h"
+#include "game/world/objectview.h"
 
 const float kUnitTickSeconds = 0.016666668f;
 
@@ -25,8 +21,6 @@ const Vector kUnitSize(22, 22);
 const float kMaxSteer = 3.0f;    // keyboard speed limit per axis, world units per tick
 const int kWalkSpeed = 3;        // path following, world units per tick
 const float kSeparation = 13.0f; // units closer than this shove each other apart
-const float kAtlasSize = 512.0f;
-const Color kProgressColor(0, 0.658823549747467f, 1, 1);
 // The letter keys of the movement flags; the letters a to z have consecutive codes.
 const int kKeyA = Platform::KeyA;
 const int kKeyD = Platform::KeyA + ('d' - 'a');
@@ -68,10 +62,10 @@ int playable_ToInt(float value)
     return static_cast<int>(value);
 }
 
-Playable::Playable(GameState* state, Vector position, int type)
+Playable::Playable(Level* state, Vector position, int type)
     : GameObject(state, position, kUnitSize), mHealth(100), mFacing(0, 1), mMoveLeft(false),
       mMoveRight(false), mMoveUp(false), mMoveDown(false), mSelected(false),
-      mTexture(Resources::I->LoadTexture("tiles.png")), mType(type), mActions(),
+      mType(type), mActions(),
       mIdleTimer(static_cast<float>(playable_Random(10))),
       mIdleTurn(static_cast<float>(playable_Random(1)))
 {
@@ -208,7 +202,7 @@ void Playable::Tick()
     if (mHealth == 0 && !mRemoved)
     {
         mRemoved = true;
-        mGame->mEffects->UnitDown(GetCenter(), dynamic_cast<Intruder*>(this) != nullptr);
+        mGame->mEvents->UnitDown(GetCenter(), dynamic_cast<Intruder*>(this) != nullptr);
     }
     if (mVelocity.GetLength() > 0)
         mFacing = mVelocity;
@@ -273,38 +267,6 @@ void Playable::Tick()
 
 void Playable::Draw()
 {
-    Vector p = mPosition;
-    Vector q = mPosition + mSize;
-    // The atlas cell is drawn a quarter turn round, so that its upward side faces +x.
-    float uLeft = (32.0f * mType + 100) / kAtlasSize;
-    float uRight = (32.0f * mType + 122) / kAtlasSize;
-    float vTop = 68 / kAtlasSize;
-    float vBottom = 90 / kAtlasSize;
-    Vector vertices[6] = {Vector(q.x, p.y), Vector(p.x, q.y), Vector(p.x, p.y),
-                          Vector(q.x, q.y), Vector(p.x, q.y), Vector(q.x, p.y)};
-    Vector texCoords[6] = {Vector(uLeft, vTop),  Vector(uRight, vBottom), Vector(uLeft, vBottom),
-                           Vector(uRight, vTop), Vector(uRight, vBottom), Vector(uLeft, vTop)};
-
-    Vector center = GetCenter();
-    gl_PushModelView();
-    Matrix::translate(gl_modelview, center.x, center.y, 0);
-    Matrix::rotate(gl_modelview, atan2f(-mFacing.y, mFacing.x), 0, 0, 1);
-    Matrix::translate(gl_modelview, -center.x, -center.y, 0);
-    DrawTexturedTriangles(*mTexture, vertices, texCoords, 6);
-    gl_PopModelView();
-
-    if (mHealth <= 100)
-    {
-        float f = Clamp(mHealth / 100.0f, 0, 1);
-        DrawFilledRect(Vector(p.x - 1, p.y - 11), Vector(mSize.x + 2, 6), Color::Black);
-        DrawFilledRect(Vector(p.x, p.y - 10), Vector(mSize.x * f, 4), Color::Green);
-    }
-
-    if (!mActions.empty() && mActions.front()->mProgress > 0)
-    {
-        const Action* work = mActions.front();
-        float f = Clamp(static_cast<float>(work->mProgress) / work->mDuration, 0, 1);
-        DrawFilledRect(Vector(p.x - 1, p.y - 17), Vector(mSize.x + 2, 6), Color::Black);
-        DrawFilledRect(Vector(p.x, p.y - 16), Vector(mSize.x * f, 4), kProgressColor);
-    }
+    if (mGame->mView != nullptr)
+        mGame->mView->DrawPlayable(*this);
 }

@@ -8,7 +8,6 @@
 #include "game/world/actions.h"
 #include "game/world/gameobject.h"
 #include "game/world/pathsearch.h"
-#include "render/resources.h"
 
 // Seconds that every unit timer advances per tick, whatever the frame time (1/60 as a float).
 extern const float kUnitTickSeconds;
@@ -29,7 +28,7 @@ class Playable : public GameObject
 public:
     // A unit of the given type with its top-left corner at position, size (22, 22), full
     // health, facing down, idle; made by the level loader (and, as Intruder, by entry doors).
-    Playable(GameState* state, Vector position, int type);
+    Playable(Level* state, Vector position, int type);
     // Destroys the orders still queued.
     ~Playable() override;
 
@@ -76,7 +75,6 @@ public:
     bool mMoveUp;
     bool mMoveDown;
     bool mSelected;
-    TexRef mTexture;              // the sprite atlas
     int mType;                    // sprite and abilities: 1 fixes doors; 0 and 1 are hunted
     std::deque<Action*> mActions; // of Action*, owned; only the front is carried out
     float mIdleTimer;             // seconds toward the next look-around while idle

@@ -4,9 +4,8 @@
 
 #include "core/platform.h"
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
-#include "game/screens/leveleffects.h"
+#include "game/world/level.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
 
@@ -97,7 +96,7 @@ void Playable::HandleInteraction(InteractAction* order)
             else if (done)
             {
                 door->Break();
-                mGame->mEffects->DoorBroken(door->GetCenter());
+                mGame->mEvents->DoorBroken(door->GetCenter());
             }
             break;
         case InteractFix:
@@ -106,7 +105,7 @@ void Playable::HandleInteraction(InteractAction* order)
             else if (done)
             {
                 door->Fix();
-                mGame->mEffects->DoorFixed(door->GetCenter());
+                mGame->mEvents->DoorFixed(door->GetCenter());
             }
             break;
         default:
@@ -132,10 +131,9 @@ void Playable::HandleInteraction(InteractAction* order)
             }
             else
             {
-                mGame->mShotSound.Play();
                 int side = dynamic_cast<Intruder*>(this) != nullptr ? kSideIntruder : kSideSquad;
                 mGame->SpawnNext(new Bullet(mGame, GetCenter() + mFacing * kMuzzle, mFacing, side));
-                mGame->mEffects->Shot(GetCenter() + mFacing * (kMuzzle - 6.0f), mFacing);
+                mGame->mEvents->Shot(GetCenter() + mFacing * (kMuzzle - 6.0f), mFacing);
                 while (order->mTimer > kShotSeconds)
                     order->mTimer -= kShotSeconds;
             }

@@ -44,7 +44,7 @@ protected:
     // A unit whose centre is `distance` left of the door's centre (80, 48).
     Playable* UnitLeftOfDoor(float distance)
     {
-        Playable* unit = new Playable(mGame.get(), Vector(80 - distance - 11, 48 - 11), 0);
+        Playable* unit = new Playable(World(), Vector(80 - distance - 11, 48 - 11), 0);
         mGame->Spawn(unit);
         return unit;
     }

@@ -13,7 +13,7 @@ namespace
 class Probe : public GameObject
 {
 public:
-    Probe(GameState* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks)
+    Probe(Level* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks)
     {
     }
     void Tick() override { (*mTicks)++; }
@@ -104,7 +104,7 @@ TEST_F(GameFlowTest, SpawnedObjectsJoinAfterTheMovePhase)
 {
     Load({"...."});
     int ticks = 0;
-    Probe* probe = new Probe(mGame.get(), &ticks);
+    Probe* probe = new Probe(World(), &ticks);
     mGame->SpawnNext(probe);
     EXPECT_TRUE(mGame->mObjects.empty());
     mGame->Update(0.016f);
@@ -121,7 +121,7 @@ TEST_F(GameFlowTest, RemovalSwapsTheLastObjectIn)
     std::vector<Probe*> p;
     for (int i = 0; i < 5; i++)
     {
-        p.push_back(new Probe(mGame.get(), &ticks));
+        p.push_back(new Probe(World(), &ticks));
         mGame->Spawn(p.back());
     }
     // Two flagged in a row, and the last one: all go in one pass.

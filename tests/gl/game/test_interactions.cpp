@@ -249,7 +249,7 @@ TEST_F(InteractionTest, OtherObjectsGiveNoOrder)
 {
     mUnit->MoveTo(Vector(200, 50));
     Action* before = mUnit->mActions.front();
-    Camera camera(mGame.get(), Vector(64, 0), 4);
+    Camera camera(World(), Vector(64, 0), 4);
     for (GameObject* target :
          {static_cast<GameObject*>(mEngineer), static_cast<GameObject*>(&camera)})
     {

@@ -75,9 +75,9 @@ TEST_F(IntruderTest, GoalMayBeOfAClassDerivedFromSecret)
     Load({"#######", "#.....#", "#######"});
     Intruder* intruder = AddIntruder(1, 1);
     EXPECT_EQ(intruder->GetGoal(), nullptr);
-    MarkedSecret* marked = new MarkedSecret(mGame.get(), 4, 1, 1, 1);
+    MarkedSecret* marked = new MarkedSecret(World(), 4, 1, 1, 1);
     mGame->Spawn(marked);
-    mGame->Spawn(new Secret(mGame.get(), 5, 1, 1, 1));
+    mGame->Spawn(new Secret(World(), 5, 1, 1, 1));
     EXPECT_EQ(intruder->GetGoal(), marked);
 }
 

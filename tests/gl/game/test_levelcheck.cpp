@@ -114,7 +114,7 @@ protected:
         testing::internal::CaptureStdout();
         Load(rows);
         testing::internal::GetCapturedStdout();
-        return levelcheck_Check(mGame.get());
+        return levelcheck_Check(World());
     }
 };
 } // namespace
@@ -226,7 +226,7 @@ TEST_F(LevelCheckTest, IdleSquadLosesWhereIntrudersWalkToTheSecret)
     std::vector<LevelCheckProblem> problems;
     ImageData* near = levelcheck_ReadPicture(mDir.File("near.png").c_str(), &problems);
     ASSERT_NE(near, nullptr);
-    LevelCheckIdle idle = levelcheck_IdleSquad(mGame.get(), near, 3, 1200);
+    LevelCheckIdle idle = levelcheck_IdleSquad(World(), near, 3, 1200);
     EXPECT_EQ(idle.runs, 3);
     EXPECT_EQ(idle.lost, 3);
     EXPECT_GT(idle.shortest, 10.0f);
@@ -238,7 +238,7 @@ TEST_F(LevelCheckTest, IdleSquadLosesWhereIntrudersWalkToTheSecret)
     ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("calm.png"), {"#####", "#.XX#", "#0###"}));
     ImageData* calm = levelcheck_ReadPicture(mDir.File("calm.png").c_str(), &problems);
     ASSERT_NE(calm, nullptr);
-    idle = levelcheck_IdleSquad(mGame.get(), calm, 2, 700);
+    idle = levelcheck_IdleSquad(World(), calm, 2, 700);
     EXPECT_EQ(idle.runs, 2);
     EXPECT_EQ(idle.lost, 0);
     imageloader_destroy(calm);

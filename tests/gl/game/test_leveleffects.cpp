@@ -87,7 +87,7 @@ TEST_F(LevelEffectsTest, SparksFromAWallStayOnTheBulletsSide)
 {
     Load(kRange);
     // A squad bullet flying right along row 3 toward the wall at column 9 (x = 288).
-    Bullet* bullet = new Bullet(mGame.get(), Vector(250, 48), Vector(1, 0), 2);
+    Bullet* bullet = new Bullet(World(), Vector(250, 48), Vector(1, 0), 2);
     mGame->Spawn(bullet);
     int ticks = 0;
     while (!bullet->mRemoved && ticks < 100)
@@ -124,7 +124,7 @@ TEST_F(LevelEffectsTest, NormalsFollowTheSurfaceTheBulletMeets)
     };
     for (const Case& c : cases)
     {
-        Bullet bullet(mGame.get(), c.position, c.direction, 2);
+        Bullet bullet(World(), c.position, c.direction, 2);
         bullet.mDesiredPosition = bullet.mPosition + c.direction * 3;
         EXPECT_EQ(bullet.SurfaceNormal(), c.normal) << c.position.x << "," << c.position.y;
     }

@@ -59,14 +59,14 @@ TEST_F(ObjectTest, WideSecretRadiusFollowsItsWidth)
 TEST_F(ObjectTest, BulletSidesAndFirstHitOnly)
 {
     Load({"..........", "..........", ".........."});
-    Playable* squad = new Playable(mGame.get(), Vector(100, 30), 0);
+    Playable* squad = new Playable(World(), Vector(100, 30), 0);
     mGame->Spawn(squad);
     Intruder* first = AddIntruder(0, 0);
     Intruder* second = AddIntruder(0, 0);
     first->mPosition = second->mPosition = Vector(150, 30);
 
     // Side 2 passes the squad's own unit and hits the first intruder only.
-    Bullet* own = new Bullet(mGame.get(), Vector(110, 40), Vector(1, 0), 2);
+    Bullet* own = new Bullet(World(), Vector(110, 40), Vector(1, 0), 2);
     mGame->Spawn(own);
     own->Tick();
     EXPECT_FALSE(own->mRemoved);
@@ -80,11 +80,11 @@ TEST_F(ObjectTest, BulletSidesAndFirstHitOnly)
     EXPECT_EQ(first->mHealth, 95) << "a removed bullet does nothing";
 
     // Side 1 hits any unit, intruders included.
-    Bullet* theirs = new Bullet(mGame.get(), Vector(160, 40), Vector(-1, 0), 1);
+    Bullet* theirs = new Bullet(World(), Vector(160, 40), Vector(-1, 0), 1);
     mGame->Spawn(theirs);
     theirs->Tick();
     EXPECT_EQ(first->mHealth, 90);
-    Bullet* atSquad = new Bullet(mGame.get(), Vector(110, 40), Vector(-1, 0), 1);
+    Bullet* atSquad = new Bullet(World(), Vector(110, 40), Vector(-1, 0), 1);
     mGame->Spawn(atSquad);
     atSquad->Tick();
     EXPECT_EQ(squad->mHealth, 95);
@@ -93,7 +93,7 @@ TEST_F(ObjectTest, BulletSidesAndFirstHitOnly)
 TEST_F(ObjectTest, BulletFliesThreeUnitsATickUntilAWall)
 {
     Load({"......#", "......."});
-    Bullet* bullet = new Bullet(mGame.get(), Vector(100, 10), Vector(1, 0), 2);
+    Bullet* bullet = new Bullet(World(), Vector(100, 10), Vector(1, 0), 2);
     mGame->Spawn(bullet);
     Run(1);
     EXPECT_EQ(bullet->mPosition, Vector(103, 10));
@@ -107,15 +107,15 @@ TEST_F(ObjectTest, BulletPassesAnOpenDoorsMiddleAndStopsAtAClosedOne)
 {
     Load({"#.#", "#L#", "#.#", "#.#"});
     Door* door = At<Door>(1, 1);
-    Bullet* bullet = new Bullet(mGame.get(), Vector(47, 110), Vector(0, -1), 2);
+    Bullet* bullet = new Bullet(World(), Vector(47, 110), Vector(0, -1), 2);
     mGame->Spawn(bullet);
     Run(20);
     EXPECT_TRUE(All<Bullet>().empty()) << "a closed door stops it";
     door->mOpening = 7;
     door->mLocked = false;
-    bullet = new Bullet(mGame.get(), Vector(47, 110), Vector(0, -1), 2);
+    bullet = new Bullet(World(), Vector(47, 110), Vector(0, -1), 2);
     mGame->Spawn(bullet);
-    Playable* opener = new Playable(mGame.get(), Vector(37, 37), 3);
+    Playable* opener = new Playable(World(), Vector(37, 37), 3);
     mGame->Spawn(opener);
     Run(30);
     ASSERT_EQ(All<Bullet>().size(), 1u) << "through the open middle";

@@ -213,7 +213,7 @@ TEST_F(LevelStateTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
     EXPECT_EQ(unit->CalculatePath(IVec(1, 1), IVec(3, 1)),
               (std::vector<IVec>{IVec(3, 1), IVec(2, 1)}));
 }
-bool PassesAnEntryDoor(GameState* game, const std::vector<IVec>& path)
+bool PassesAnEntryDoor(Level* game, const std::vector<IVec>& path)
 {
     for (size_t i = 1; i < path.size(); i++) // the goal itself may be an entry door
         if (game->Clr(path[i].x, path[i].y) == PixelBlue)
@@ -296,8 +296,8 @@ TEST_F(LevelStateTest, ShippedLevelsKeepTheirRoutes)
                     std::string trace = "from (" + std::to_string(start.tile.x) + ", " +
                                         std::to_string(start.tile.y) + ") to (" +
                                         std::to_string(x) + ", " + std::to_string(y) + ")";
-                    EXPECT_FALSE(PassesAnEntryDoor(mGame.get(), now)) << trace;
-                    if (start.sameTiles && !PassesAnEntryDoor(mGame.get(), before))
+                    EXPECT_FALSE(PassesAnEntryDoor(World(), now)) << trace;
+                    if (start.sameTiles && !PassesAnEntryDoor(World(), before))
                     {
                         ASSERT_EQ(now, before) << trace;
                         same++;

@@ -10,7 +10,7 @@
 namespace
 {
 // A bare object of the given size that other objects never collide with.
-GameObject* Thing(GameState* game, Vector position, Vector size = Vector(10, 10))
+GameObject* Thing(Level* game, Vector position, Vector size = Vector(10, 10))
 {
     GameObject* object = new GameObject(game, position, size);
     game->Spawn(object);
@@ -23,27 +23,27 @@ using WorldTest = LevelStateTest;
 TEST_F(WorldTest, WallsBlockAtTheCentreOnly)
 {
     Load({"....", ".#..", "...."});
-    GameObject* o = Thing(mGame.get(), Vector(0, 0));
+    GameObject* o = Thing(World(), Vector(0, 0));
     // Centre (5, 5) + position: the body may reach into the wall tile, the centre may not.
     EXPECT_FALSE(mGame->Collides(o, Vector(22, 22), false)) << "centre (27, 27) is floor";
     EXPECT_TRUE(mGame->Collides(o, Vector(27, 27), false)) << "centre (32, 32) is the wall";
     // Outside the image nothing is solid; -32 < x < 0 truncates to column 0.
     EXPECT_FALSE(mGame->Collides(o, Vector(-100, -100), false));
     Load({"#..", "...", "..."});
-    o = Thing(mGame.get(), Vector(0, 0));
+    o = Thing(World(), Vector(0, 0));
     EXPECT_TRUE(mGame->Collides(o, Vector(-20, 0), false)) << "centre x -15 uses column 0";
 }
 
 TEST_F(WorldTest, PushIsAUnitStepAwayFromTheTileCentre)
 {
     Load({"...", ".#.", "..."});
-    GameObject* o = Thing(mGame.get(), Vector(35, 27)); // centre (40, 32): in the wall tile
+    GameObject* o = Thing(World(), Vector(35, 27)); // centre (40, 32): in the wall tile
     EXPECT_TRUE(mGame->Collides(o, o->mPosition, true));
     // From the tile centre (48, 48) toward the object's centre: (-8, -16), normalised.
     EXPECT_FLOAT_EQ(o->mPosition.x, 35 - 8 / sqrtf(8 * 8 + 16 * 16));
     EXPECT_FLOAT_EQ(o->mPosition.y, 27 - 16 / sqrtf(8 * 8 + 16 * 16));
     // Exactly on the tile centre there is no direction to push in.
-    GameObject* centred = Thing(mGame.get(), Vector(43, 43)); // centre (48, 48)
+    GameObject* centred = Thing(World(), Vector(43, 43)); // centre (48, 48)
     EXPECT_TRUE(mGame->Collides(centred, centred->mPosition, true));
     EXPECT_EQ(centred->mPosition, Vector(43, 43));
 }
@@ -51,7 +51,7 @@ TEST_F(WorldTest, PushIsAUnitStepAwayFromTheTileCentre)
 TEST_F(WorldTest, MoveSlidesAlongWallsAndStopsInCorners)
 {
     Load({"#####", "#...#", "#...#", "#####"});
-    GameObject* o = Thing(mGame.get(), Vector(40, 40));
+    GameObject* o = Thing(World(), Vector(40, 40));
     // Diagonally up-left into the corner: slides, then stops with its centre at the wall line.
     mGame->MoveObject(o, o->mPosition, Vector(0, 0));
     EXPECT_NEAR(o->mPosition.x + 5, 32, 1.0f);
@@ -60,14 +60,14 @@ TEST_F(WorldTest, MoveSlidesAlongWallsAndStopsInCorners)
 
     // Along the top wall: once the centre is at the wall line the y part is refused and the
     // x part slides on.
-    GameObject* s = Thing(mGame.get(), Vector(50, 28)); // centre (55, 33)
+    GameObject* s = Thing(World(), Vector(50, 28)); // centre (55, 33)
     mGame->MoveObject(s, s->mPosition, Vector(60, 20));
     EXPECT_GE(s->mPosition.y + 5, 32);
     EXPECT_LT(s->mPosition.y + 5, 33);
     EXPECT_GT(s->mPosition.x, 58);
 
     // A free move travels exactly the distance asked, in one-unit steps.
-    GameObject* f = Thing(mGame.get(), Vector(40, 40));
+    GameObject* f = Thing(World(), Vector(40, 40));
     mGame->MoveObject(f, f->mPosition, Vector(43, 44));
     EXPECT_NEAR(f->mPosition.x, 43, 1e-4f);
     EXPECT_NEAR(f->mPosition.y, 44, 1e-4f);
@@ -76,7 +76,7 @@ TEST_F(WorldTest, MoveSlidesAlongWallsAndStopsInCorners)
 TEST_F(WorldTest, NoMoveWhenAlreadyThereOrStuck)
 {
     Load({"...", ".#.", "..."});
-    GameObject* stuck = Thing(mGame.get(), Vector(35, 27));
+    GameObject* stuck = Thing(World(), Vector(35, 27));
     Vector before = stuck->mPosition;
     mGame->MoveObject(stuck, before, before); // from == to: not even pushed
     EXPECT_EQ(stuck->mPosition, before);
@@ -91,7 +91,7 @@ TEST_F(WorldTest, ClosedDoorsBlockOpenDoorsOnlyByTheirFrame)
     Load({"#L#", "...", "..."});
     Door* door = At<Door>(1, 0);
     ASSERT_NE(door, nullptr);
-    GameObject* o = Thing(mGame.get(), Vector(43, 40)); // centre x 48: the door's middle
+    GameObject* o = Thing(World(), Vector(43, 40)); // centre x 48: the door's middle
     EXPECT_TRUE(mGame->Collides(o, Vector(43, 20), false));
     door->mOpening = 1;
     EXPECT_FALSE(mGame->Collides(o, Vector(43, 20), false)) << "the first step lets movers by";

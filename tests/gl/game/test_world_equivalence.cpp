@@ -38,7 +38,7 @@ public:
 class Crate : public GameObject
 {
 public:
-    Crate(GameState* game, Vector position) : GameObject(game, position, Vector(20, 20)) {}
+    Crate(Level* game, Vector position) : GameObject(game, position, Vector(20, 20)) {}
     bool Collides(float x, float y, float) override
     {
         return x >= mPosition.x && x < mPosition.x + 20 && y >= mPosition.y && y < mPosition.y + 20;
@@ -55,7 +55,7 @@ template <class T> std::vector<T*> ReferenceFilter(const std::vector<GameObject*
     return found;
 }
 
-bool ReferenceCollides(GameState* game, GameObject* object, Vector position, bool push)
+bool ReferenceCollides(Level* game, GameObject* object, Vector position, bool push)
 {
     Vector q = position + object->mSize / 2;
     int tx = static_cast<int>(q.x / 32);
@@ -81,7 +81,7 @@ bool ReferenceCollides(GameState* game, GameObject* object, Vector position, boo
     return blocked;
 }
 
-void ReferenceMoveObject(GameState* game, GameObject* object, Vector from, Vector to)
+void ReferenceMoveObject(Level* game, GameObject* object, Vector from, Vector to)
 {
     if (from == to || ReferenceCollides(game, object, from, true))
         return;
@@ -111,7 +111,7 @@ void ReferenceMoveObject(GameState* game, GameObject* object, Vector from, Vecto
 }
 
 // The unit a bullet hits: the first unit in list order that is its target and that it overlaps.
-Playable* ReferenceBulletVictim(GameState* game, Bullet* bullet)
+Playable* ReferenceBulletVictim(Level* game, Bullet* bullet)
 {
     for (GameObject* object : game->mObjects)
     {
@@ -127,7 +127,7 @@ Playable* ReferenceBulletVictim(GameState* game, Bullet* bullet)
 }
 
 // The desired positions after one unit's separation shoves, in list order.
-void ReferenceSeparation(GameState* game, Playable* self)
+void ReferenceSeparation(Level* game, Playable* self)
 {
     for (GameObject* object : game->mObjects)
     {
@@ -208,8 +208,8 @@ protected:
         for (int i = 0; i < 3; i++)
         {
             int x = Int(0, w - 1), y = Int(0, h - 1);
-            Door* extra = Chance(0.5) ? new Door(mGame.get(), x, y, Int(1, 2))
-                                      : new Hatch(mGame.get(), x, y, Int(1, 2));
+            Door* extra = Chance(0.5) ? new Door(World(), x, y, Int(1, 2))
+                                      : new Hatch(World(), x, y, Int(1, 2));
             if (Chance(0.3))
                 extra->mPosition.x += 0.5f;
             extra->mLocked = Chance(0.7);
@@ -231,32 +231,32 @@ protected:
             {
             case 0:
             case 1:
-                o = new Playable(mGame.get(), p, Int(0, 2));
+                o = new Playable(World(), p, Int(0, 2));
                 break;
             case 2:
-                o = new Scout(mGame.get(), p, Int(0, 1));
+                o = new Scout(World(), p, Int(0, 1));
                 break;
             case 3:
             case 4:
-                o = new Intruder(mGame.get(), p, 2);
+                o = new Intruder(World(), p, 2);
                 break;
             case 5:
-                o = new Raider(mGame.get(), p, Int(0, 2));
+                o = new Raider(World(), p, Int(0, 2));
                 break;
             case 6:
             {
                 Vector dir(Uniform(-1, 1), Uniform(-1, 1));
-                o = new Bullet(mGame.get(), p, dir.GetNormalizedOrZero(), Int(1, 3));
+                o = new Bullet(World(), p, dir.GetNormalizedOrZero(), Int(1, 3));
                 break;
             }
             case 7:
-                o = new Medkit(mGame.get(), Int(0, 5), Int(0, 5));
+                o = new Medkit(World(), Int(0, 5), Int(0, 5));
                 break;
             case 8:
-                o = new Crate(mGame.get(), p);
+                o = new Crate(World(), p);
                 break;
             default:
-                o = new Camera(mGame.get(), p, Int(1, 4));
+                o = new Camera(World(), p, Int(1, 4));
                 break;
             }
             mGame->Spawn(o);
@@ -274,7 +274,7 @@ protected:
     template <class F> void BothWays(F f)
     {
         f();
-        GameState::IndexScope index(mGame.get());
+        Level::IndexScope index(World());
         f();
     }
 
@@ -294,9 +294,9 @@ TEST_F(WorldEquivalence, KindListsAreTheClassTestsOfTheLiveList)
                     return std::vector<typename std::decay_t<decltype(reference)>::value_type>(
                                list.begin(), list.end()) == reference;
                 };
-                EXPECT_TRUE(same(mGame->Units(), ReferenceFilter<Playable>(mGame->mObjects)));
-                EXPECT_TRUE(same(mGame->Intruders(), ReferenceFilter<Intruder>(mGame->mObjects)));
-                EXPECT_TRUE(same(mGame->Doors(), ReferenceFilter<Door>(mGame->mObjects)));
+                EXPECT_TRUE(same(World()->Units(), ReferenceFilter<Playable>(mGame->mObjects)));
+                EXPECT_TRUE(same(World()->Intruders(), ReferenceFilter<Intruder>(mGame->mObjects)));
+                EXPECT_TRUE(same(World()->Doors(), ReferenceFilter<Door>(mGame->mObjects)));
             });
     }
 }
@@ -308,7 +308,7 @@ TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyWhatCanBlock)
     {
         RandomLevel(Int(0, 40));
         float w = 32.0f * mGame->mImage->width, h = 32.0f * mGame->mImage->height;
-        GameState::IndexScope index(mGame.get());
+        Level::IndexScope index(World());
         for (int i = 0; i < 400; i++)
         {
             // The mover is a live object (skipped by its own query) or a bare one.
@@ -316,7 +316,7 @@ TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyWhatCanBlock)
                 !mGame->mObjects.empty() && Chance(0.5)
                     ? mGame->mObjects[Int(0, static_cast<int>(mGame->mObjects.size()) - 1)]
                     : nullptr;
-            GameObject bare(mGame.get(), Vector(0, 0), Vector(22, 22));
+            GameObject bare(World(), Vector(0, 0), Vector(22, 22));
             if (mover == nullptr)
                 mover = &bare;
             Vector start = mover->mPosition;
@@ -324,7 +324,7 @@ TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyWhatCanBlock)
             bool push = Chance(0.5);
 
             mover->mPosition = probe;
-            bool expected = ReferenceCollides(mGame.get(), mover, probe, push);
+            bool expected = ReferenceCollides(World(), mover, probe, push);
             Vector expectedPosition = mover->mPosition;
             mover->mPosition = probe;
             bool actual = mGame->Collides(mover, probe, push);
@@ -336,7 +336,7 @@ TEST_F(WorldEquivalence, CollidesAndMoveObjectAskingOnlyWhatCanBlock)
             // A move of up to five units in any direction, with all its slides.
             Vector to = probe + Vector(Uniform(-5, 5), Uniform(-5, 5));
             mover->mPosition = mover->mDesiredPosition = probe;
-            ReferenceMoveObject(mGame.get(), mover, probe, to);
+            ReferenceMoveObject(World(), mover, probe, to);
             Vector expectedEnd = mover->mPosition, expectedDesired = mover->mDesiredPosition;
             mover->mPosition = mover->mDesiredPosition = probe;
             mGame->MoveObject(mover, probe, to);
@@ -356,7 +356,7 @@ TEST_F(WorldEquivalence, PathSearchesGivenOnlyTheDoors)
     {
         RandomLevel(Int(0, 30));
         int w = mGame->mImage->width, h = mGame->mImage->height;
-        Intruder* searcher = new Intruder(mGame.get(), Vector(0, 0), 2);
+        Intruder* searcher = new Intruder(World(), Vector(0, 0), 2);
         mGame->Spawn(searcher);
         BothWays(
             [&]
@@ -396,18 +396,18 @@ TEST_F(WorldEquivalence, BulletsHitTheUnitTheWholeListScanFinds)
         for (int i = 0; i < Int(5, 25); i++)
         {
             Vector p(Uniform(0, 120), Uniform(0, 80));
-            GameObject* o = Chance(0.3)   ? Obj(new Intruder(mGame.get(), p, 2))
-                            : Chance(0.2) ? Obj(new Raider(mGame.get(), p, 1))
-                            : Chance(0.2) ? Obj(new Scout(mGame.get(), p, 0))
-                            : Chance(0.6) ? Obj(new Playable(mGame.get(), p, Int(0, 2)))
-                                          : Obj(new Medkit(mGame.get(), 1, 1));
+            GameObject* o = Chance(0.3)   ? Obj(new Intruder(World(), p, 2))
+                            : Chance(0.2) ? Obj(new Raider(World(), p, 1))
+                            : Chance(0.2) ? Obj(new Scout(World(), p, 0))
+                            : Chance(0.6) ? Obj(new Playable(World(), p, Int(0, 2)))
+                                          : Obj(new Medkit(World(), 1, 1));
             mGame->Spawn(o);
         }
         std::vector<Bullet*> bullets;
         for (int i = 0; i < 30; i++)
         {
             Vector p(Uniform(5, 135), Uniform(5, 95));
-            bullets.push_back(new Bullet(mGame.get(), p, Vector(1, 0), Int(1, 3)));
+            bullets.push_back(new Bullet(World(), p, Vector(1, 0), Int(1, 3)));
             mGame->Spawn(bullets.back());
         }
         BothWays(
@@ -415,7 +415,7 @@ TEST_F(WorldEquivalence, BulletsHitTheUnitTheWholeListScanFinds)
             {
                 for (Bullet* bullet : bullets)
                 {
-                    Playable* victim = ReferenceBulletVictim(mGame.get(), bullet);
+                    Playable* victim = ReferenceBulletVictim(World(), bullet);
                     int health = victim != nullptr ? victim->mHealth : 0;
                     bullet->mRemoved = false;
                     Vector desired = bullet->mDesiredPosition;
@@ -430,7 +430,7 @@ TEST_F(WorldEquivalence, BulletsHitTheUnitTheWholeListScanFinds)
                     else
                     {
                         ASSERT_EQ(bullet->mRemoved,
-                                  ReferenceCollides(mGame.get(), bullet, bullet->mDesiredPosition,
+                                  ReferenceCollides(World(), bullet, bullet->mDesiredPosition,
                                                     false));
                     }
                     bullet->mDesiredPosition = desired;
@@ -458,9 +458,9 @@ TEST_F(WorldEquivalence, DoorsOpenForTheUnitsTheWholeListScanFinds)
         {
             Vector p =
                 door->GetCenter() - Vector(11, 11) + Vector(Uniform(-30, 30), Uniform(-30, 30));
-            GameObject* o = Chance(0.3)   ? Obj(new Intruder(mGame.get(), p, 2))
-                            : Chance(0.3) ? Obj(new Bullet(mGame.get(), p, Vector(1, 0), 1))
-                                          : Obj(new Scout(mGame.get(), p, 0));
+            GameObject* o = Chance(0.3)   ? Obj(new Intruder(World(), p, 2))
+                            : Chance(0.3) ? Obj(new Bullet(World(), p, Vector(1, 0), 1))
+                                          : Obj(new Scout(World(), p, 0));
             mGame->Spawn(o);
         }
         bool near = false;
@@ -492,8 +492,8 @@ TEST_F(WorldEquivalence, SecretsSeeTheIntrudersTheWholeListScanFinds)
         for (int i = 0; i < Int(0, 4); i++)
         {
             Vector p(Uniform(-40, 140), Uniform(-40, 120));
-            GameObject* o = Chance(0.5) ? Obj(new Raider(mGame.get(), p, 2))
-                                        : Obj(new Playable(mGame.get(), p, 0));
+            GameObject* o = Chance(0.5) ? Obj(new Raider(World(), p, 2))
+                                        : Obj(new Playable(World(), p, 0));
             mGame->Spawn(o);
         }
         secret->mSize += Vector(20, 20);
@@ -524,9 +524,9 @@ TEST_F(WorldEquivalence, UnitsShoveTheUnitsTheWholeListScanFinds)
         for (int i = 0; i < Int(2, 30); i++)
         {
             Vector p(Uniform(40, 90), Uniform(30, 70));
-            GameObject* o = Chance(0.3)   ? Obj(new Intruder(mGame.get(), p, 2))
-                            : Chance(0.2) ? Obj(new Medkit(mGame.get(), 2, 1))
-                                          : Obj(new Scout(mGame.get(), p, Int(0, 1)));
+            GameObject* o = Chance(0.3)   ? Obj(new Intruder(World(), p, 2))
+                            : Chance(0.2) ? Obj(new Medkit(World(), 2, 1))
+                                          : Obj(new Scout(World(), p, Int(0, 1)));
             mGame->Spawn(o);
         }
         std::vector<Playable*> units = ReferenceFilter<Playable>(mGame->mObjects);
@@ -540,7 +540,7 @@ TEST_F(WorldEquivalence, UnitsShoveTheUnitsTheWholeListScanFinds)
                     std::vector<Vector> before;
                     for (Playable* u : units)
                         before.push_back(u->mDesiredPosition);
-                    ReferenceSeparation(mGame.get(), self);
+                    ReferenceSeparation(World(), self);
                     std::vector<Vector> expected;
                     for (size_t i = 0; i < units.size(); i++)
                     {
@@ -572,9 +572,9 @@ TEST_F(WorldEquivalence, IntrudersGoForTheUnitTheWholeListScanFinds)
         {
             Vector p(Uniform(0, 300), Uniform(0, 140));
             int type = Int(0, 3);
-            GameObject* o = Chance(0.3)   ? Obj(new Raider(mGame.get(), p, type))
-                            : Chance(0.2) ? Obj(new Medkit(mGame.get(), 8, 0))
-                                          : Obj(new Scout(mGame.get(), p, type));
+            GameObject* o = Chance(0.3)   ? Obj(new Raider(World(), p, type))
+                            : Chance(0.2) ? Obj(new Medkit(World(), 8, 0))
+                                          : Obj(new Scout(World(), p, type));
             mGame->Spawn(o);
         }
         Playable* expected = nullptr;
@@ -616,15 +616,15 @@ TEST_F(WorldEquivalenceDeathTest, ChangingTheLiveListUnderTheIndexIsReported)
     Load({"....", "...."});
     EXPECT_DEATH(
         {
-            GameState::IndexScope index(mGame.get());
-            mGame->Spawn(new Medkit(mGame.get(), 1, 1));
+            Level::IndexScope index(World());
+            mGame->Spawn(new Medkit(World(), 1, 1));
         },
         "Assertion 'mObjects changed while the kind index was up' failed at "
-        "src/game/gameworld:[0-9]+");
+        "src/game/level_queries:[0-9]+");
     EXPECT_DEATH(
         {
-            GameState::IndexScope outer(mGame.get());
-            GameState::IndexScope inner(mGame.get());
+            Level::IndexScope outer(World());
+            Level::IndexScope inner(World());
         },
         "Assertion 'kind index scopes do not nest' failed");
 }

@@ -1,0 +1,125 @@
+// The level screen: construction with its textures, texts, sounds and music, the world it owns
+// and the reports of that world turned into sounds and effects, the pause around the world's
+// update, and level loading for the screen.
+#include "game/screens/gamestate.h"
+
+#include <GL/gl.h>
+
+#include "game/screens/leveleffects.h"
+#include "game/screens/objectpainter.h"
+
+namespace
+{
+const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
+const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+
+// What the world reports, seen and heard: the level screen's shot and door sounds, and the
+// effects for everything.
+class Reactions final : public LevelEvents
+{
+public:
+    explicit Reactions(GameState* screen) : mScreen(screen) {}
+
+    void Shot(Vector muzzle, Vector dir) override
+    {
+        mScreen->mShotSound.Play();
+        mScreen->mEffects->Shot(muzzle, dir);
+    }
+    void Ricochet(Vector point, Vector dir, Vector normal) override
+    {
+        mScreen->mEffects->Ricochet(point, dir, normal);
+    }
+    void UnitHit(Vector point, Vector dir) override { mScreen->mEffects->UnitHit(point, dir); }
+    void UnitDown(Vector center, bool intruder) override
+    {
+        mScreen->mEffects->UnitDown(center, intruder);
+    }
+    void DoorBroken(Vector center) override { mScreen->mEffects->DoorBroken(center); }
+    void DoorFixed(Vector center) override { mScreen->mEffects->DoorFixed(center); }
+    void DoorOpened(Vector center, bool horizontal) override
+    {
+        mScreen->mDoorSound.Play();
+        mScreen->mEffects->DoorOpened(center, horizontal);
+    }
+    void IntruderIn(Vector center) override { mScreen->mEffects->IntruderIn(center); }
+    void LevelWon() override { mScreen->mEffects->LevelWon(); }
+    void LevelLost() override { mScreen->mEffects->LevelLost(); }
+
+private:
+    GameState* mScreen; // not owned: the screen that owns this
+};
+} // namespace
+
+GameState::GameState(System* system)
+    : State(system), mWorld(), mLevel(mWorld.mLevel), mImage(mWorld.mImage),
+      mTilesTexture("tiles.png"),
+      mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
+      mObjects(mWorld.mObjects), mDeadObjects(mWorld.mDeadObjects), mPressActive(0),
+      mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
+      mMessageText(kFontFile), mTimeLeft(mWorld.mTimeLeft), mStatus(mWorld.mStatus),
+      mTicks(mWorld.mTicks), mSpawnQueue(mWorld.mSpawnQueue), mPaused(false),
+      mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile),
+      mPainter(new ObjectPainter), mReactions(new Reactions(this))
+{
+    mEffects = new LevelEffects;
+    mWorld.mView = mPainter.get();
+    mWorld.mEvents = mReactions.get();
+    SoundSystem* sound = Resources::I->mSoundSystem;
+    mShotSound = sound->LoadSample("shoot2.wav");
+    mDoorSound = sound->LoadSample("door.wav");
+    sound->EnqueueMp3("music/music.mp3");
+    // A second tune, so that the playlist's rotation has somewhere to go.
+    sound->EnqueueMp3("music/music2.mp3");
+    sound->PlayMusic();
+}
+
+GameState::~GameState()
+{
+    // The world goes with the members, after the painter and the reactions it points to; its
+    // objects never draw or report while they are destroyed.
+    delete mEffects;
+}
+
+void GameState::Update(float seconds)
+{
+    // Paused, nothing of the level runs, nor anything that ages with its ticks: the effects
+    // hold still with the rest of the picture.
+    if (mPaused)
+        return;
+    // Effects still running when the level ends play out under the end message.
+    mEffects->Update(kEffectStep);
+    mWorld.Update(seconds);
+}
+
+void GameState::ForgetLevel()
+{
+    mSelection.clear();
+    mPressActive = 0;
+    mPaused = false;
+    mPressPointer = nullptr;
+    mEffects->Clear();
+}
+
+void GameState::LoadLevel(int level)
+{
+    ForgetLevel();
+    mWorld.LoadLevel(level);
+}
+
+void GameState::LoadLevelImage(int level, ImageData* image)
+{
+    ForgetLevel();
+    mWorld.LoadLevelImage(level, image);
+}
+
+void GameState::SetTile(int x, int y, Vector* vertices, Vector* texCoords) const
+{
+    static const int kCorners[6][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {1, 1}, {0, 0}};
+    int i = GetTileIndex(x, y);
+    int c = i % 16, r = i / 16;
+    for (int k = 0; k < 6; k++)
+    {
+        vertices[k] = Vector(32.0f * (x + kCorners[k][0]), 32.0f * (y + kCorners[k][1]));
+        texCoords[k] = Vector((c + kCorners[k][0]) / 16.0f, (r + kCorners[k][1]) / 16.0f);
+    }
+}
