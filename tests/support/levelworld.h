@@ -17,6 +17,28 @@
 #include "levelfixture.h"
 #include "tempdir.h"
 
+namespace vktest
+{
+// Counts what the world reports, for tests of when it reports.
+class CountingEvents : public LevelEvents
+{
+public:
+    void Shot(Vector, Vector) override { shots++; }
+    void Ricochet(Vector, Vector, Vector) override { ricochets++; }
+    void UnitHit(Vector, Vector) override { hits++; }
+    void UnitDown(Vector, bool) override { downs++; }
+    void DoorBroken(Vector) override { doorsBroken++; }
+    void DoorFixed(Vector) override { doorsFixed++; }
+    void DoorOpened(Vector, bool) override { doorsOpened++; }
+    void IntruderIn(Vector) override { intrudersIn++; }
+    void LevelWon() override { won++; }
+    void LevelLost() override { lost++; }
+
+    int shots = 0, ricochets = 0, hits = 0, downs = 0, doorsBroken = 0, doorsFixed = 0,
+        doorsOpened = 0, intrudersIn = 0, won = 0, lost = 0;
+};
+} // namespace vktest
+
 // The level world that a level under test runs in: the level itself (or, for the level
 // screen's tests, the screen's; see levelstate.h).
 inline Level* WorldOf(Level* level)

@@ -111,15 +111,3 @@ void GameState::LoadLevelImage(int level, ImageData* image)
     ForgetLevel();
     mWorld.LoadLevelImage(level, image);
 }
-
-void GameState::SetTile(int x, int y, Vector* vertices, Vector* texCoords) const
-{
-    static const int kCorners[6][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {1, 1}, {0, 0}};
-    int i = GetTileIndex(x, y);
-    int c = i % 16, r = i / 16;
-    for (int k = 0; k < 6; k++)
-    {
-        vertices[k] = Vector(32.0f * (x + kCorners[k][0]), 32.0f * (y + kCorners[k][1]));
-        texCoords[k] = Vector((c + kCorners[k][0]) / 16.0f, (r + kCorners[k][1]) / 16.0f);
-    }
-}

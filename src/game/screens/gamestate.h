@@ -62,8 +62,10 @@ public:
     unsigned int Clr(int x, int y) const { return mWorld.Clr(x, y); }
     int GetWallIndex(int x, int y) const { return mWorld.GetWallIndex(x, y); }
     int GetTileIndex(int x, int y) const { return mWorld.GetTileIndex(x, y); }
-    // Writes the six vertices and texture coordinates of one map tile.
-    void SetTile(int x, int y, Vector* vertices, Vector* texCoords) const;
+    void SetTile(int x, int y, Vector* vertices, Vector* texCoords) const
+    {
+        mWorld.SetTile(x, y, vertices, texCoords);
+    }
     bool Collides(GameObject* object, Vector position, bool push)
     {
         return mWorld.Collides(object, position, push);

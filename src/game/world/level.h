@@ -111,6 +111,8 @@ public:
     int GetWallIndex(int x, int y) const;
     // The atlas cell that tile (x, y) shows: a wall piece, outdoor ground or floor.
     int GetTileIndex(int x, int y) const;
+    // Writes the six vertices (world units) and atlas coordinates of one map tile.
+    void SetTile(int x, int y, Vector* vertices, Vector* texCoords) const;
 
     // Would the object be blocked with its top-left corner at position? push nudges it free.
     bool Collides(GameObject* object, Vector position, bool push);

@@ -239,6 +239,23 @@ TEST_F(GameFlowTest, ReleaseAfterTheEndReloadsOrAdvances)
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
 }
 
+TEST_F(GameFlowTest, LoadingALevelForgetsTheSelectionThePressAndThePause)
+{
+    Load({"0...."});
+    mGame->SelectPlayables(Vector(0, 0), Vector(32, 32));
+    ASSERT_EQ(mGame->mSelection.size(), 1u);
+    Pointer pointer;
+    Press(&pointer, Vector(100, 100));
+    mGame->mPaused = true;
+    vktest::ConfigFolderScope scope(mDir.Path());
+    mGame->LoadLevel(1);
+    EXPECT_TRUE(mGame->mSelection.empty());
+    EXPECT_EQ(mGame->mPressActive, 0);
+    EXPECT_EQ(mGame->mPressPointer, nullptr);
+    EXPECT_FALSE(mGame->mPaused);
+    pointer.isDown = false;
+}
+
 TEST_F(GameFlowTest, PickObjectIsStrictAndInListOrder)
 {
     Load({"+L#"});

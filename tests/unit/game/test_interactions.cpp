@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levelstate.h"
+#include "levelworld.h"
 
 namespace
 {
@@ -17,12 +17,12 @@ const std::vector<std::string> kRooms = {
     "####L####", "#.......#", "#...+...#", "##L######",
 };
 
-class InteractionTest : public LevelStateTest
+class InteractionTest : public LevelWorldTest
 {
 protected:
     void SetUp() override
     {
-        LevelStateTest::SetUp();
+        LevelWorldTest::SetUp();
         Load(kRooms);
         mUnit = At<Playable>(2, 2);
         mEngineer = At<Playable>(5, 2);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "levelstate.h"
+#include "levelworld.h"
 
 namespace
 {
-class IntruderTest : public LevelStateTest
+class IntruderTest : public LevelWorldTest
 {
 protected:
     static InteractAction* Interaction(Playable* unit, size_t index)

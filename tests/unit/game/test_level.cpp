@@ -5,9 +5,9 @@
 #include <GL/gl.h>
 #include <cstdio>
 
-#include "levelstate.h"
+#include "levelworld.h"
 
-class LevelLoadTest : public LevelStateTest
+class LevelLoadTest : public LevelWorldTest
 {
 protected:
     std::string Echo(const std::vector<std::string>& rows)
@@ -233,15 +233,11 @@ TEST_F(LevelLoadTest, ReloadRebuildsFromTheFile)
     door->TryUnlock();
     mGame->mTimeLeft = 3;
     mGame->mStatus = StatusFailed;
-    mGame->mPressActive = 1;
     vktest::ConfigFolderScope scope(mDir.Path());
     mGame->LoadLevel(1);
     EXPECT_TRUE(At<Door>(1, 0)->IsLocked());
     EXPECT_EQ(mGame->mStatus, StatusPlaying);
     EXPECT_FLOAT_EQ(mGame->mTimeLeft, 180);
-    EXPECT_EQ(mGame->mPressActive, 0);
-    EXPECT_EQ(mGame->mPressPointer, nullptr);
-    EXPECT_TRUE(mGame->mSelection.empty());
     EXPECT_TRUE(mGame->mDeadObjects.empty());
 }
 

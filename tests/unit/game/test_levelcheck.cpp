@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game/tools/levelcheck.h"
-#include "levelstate.h"
+#include "glfixture.h"
+#include "levelworld.h"
 
 namespace
 {
@@ -105,7 +106,7 @@ const RuleCase kRules[] = {
       {CheckUnitReach, false, 1, 1, "the unit can reach no medkit and no door"}}},
 };
 
-class LevelCheckTest : public LevelStateTest
+class LevelCheckTest : public LevelWorldTest
 {
 protected:
     // Loads the picture as the game loads a level (its picture printed aside) and checks it.

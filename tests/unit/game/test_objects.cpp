@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/platform.h"
-#include "levelstate.h"
+#include "levelworld.h"
 
-using ObjectTest = LevelStateTest;
+using ObjectTest = LevelWorldTest;
 
 TEST_F(ObjectTest, SecretTouchCircleIsWiderAndShifted)
 {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
-#include "levelstate.h"
+#include "levelworld.h"
 #include "pathsearchfixture.h"
 #include "test_data_util.h"
 
@@ -21,12 +22,12 @@ bool Contains(const std::vector<IVec>& path, IVec tile)
     return std::find(path.begin(), path.end(), tile) != path.end();
 }
 
-class PathSearchLevel : public LevelStateTest
+class PathSearchLevel : public LevelWorldTest
 {
 protected:
     void SetUp() override
     {
-        LevelStateTest::SetUp();
+        LevelWorldTest::SetUp();
         Load(kTwoRooms);
         mUnit = At<Playable>(1, 2);
         mDoor = At<Door>(3, 2);
@@ -125,7 +126,7 @@ TEST_F(PathSearchLevel, OpenDoorsAreNotRecorded)
 }
 
 // A successful search still records a locked door it met on a side route.
-TEST_F(LevelStateTest, SuccessfulAttackPathRecordsSideDoor)
+TEST_F(LevelWorldTest, SuccessfulAttackPathRecordsSideDoor)
 {
     Load({
         "########",
@@ -149,7 +150,7 @@ const std::vector<std::string> kEntryDoorOnFloor = {
     "#######", "#..#..#", "#0.E..#", "#.....#", "#######",
 };
 
-TEST_F(LevelStateTest, EntryDoorTilesBlockTheSearch)
+TEST_F(LevelWorldTest, EntryDoorTilesBlockTheSearch)
 {
     Load(kEntryDoorOnFloor);
     Playable* unit = At<Playable>(1, 2);
@@ -167,7 +168,7 @@ TEST_F(LevelStateTest, EntryDoorTilesBlockTheSearch)
     EXPECT_EQ(unit->CalculatePath(IVec(2, 2), IVec(3, 2)), std::vector<IVec>{IVec(3, 2)});
 }
 
-TEST_F(LevelStateTest, AUnitOrderedPastAnEntryDoorWalksAroundIt)
+TEST_F(LevelWorldTest, AUnitOrderedPastAnEntryDoorWalksAroundIt)
 {
     Load(kEntryDoorOnFloor);
     Playable* unit = At<Playable>(1, 2);
@@ -184,7 +185,7 @@ TEST_F(LevelStateTest, AUnitOrderedPastAnEntryDoorWalksAroundIt)
 
 // Two rooms joined only through an entry door: a unit ordered across once pressed against the
 // door and re-planned every 2 s, forever. Now the order finds no way and ends at once.
-TEST_F(LevelStateTest, AUnitOrderedAcrossAnEntryDoorIsNotLeftPressingAgainstIt)
+TEST_F(LevelWorldTest, AUnitOrderedAcrossAnEntryDoorIsNotLeftPressingAgainstIt)
 {
     Load({"#######", "#..#..#", "#0.E..#", "#..#..#", "#######"});
     Playable* unit = At<Playable>(1, 2);
@@ -200,7 +201,7 @@ TEST_F(LevelStateTest, AUnitOrderedAcrossAnEntryDoorIsNotLeftPressingAgainstIt)
 
 // An entry-door tile without its door (one that could not be oriented) is floor for movement
 // and for the search alike.
-TEST_F(LevelStateTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
+TEST_F(LevelWorldTest, EntryDoorTileWithoutItsDoorDoesNotBlock)
 {
     Load({"#####", "#0E.#", "#####"});
     Playable* unit = At<Playable>(1, 1);
@@ -242,7 +243,7 @@ int CostOf(IVec start, const std::vector<IVec>& path)
 // break starts from the gatehouse wall beside the entry door (below); from there the old
 // route to the west stepped onto the entry door, so routes from it keep their cost, not
 // always their tiles.
-TEST_F(LevelStateTest, ShippedLevelsKeepTheirRoutes)
+TEST_F(LevelWorldTest, ShippedLevelsKeepTheirRoutes)
 {
     struct Start
     {

@@ -2,14 +2,12 @@
 // queue, keyboard steering, path following, re-planning, the idle look-around and separation.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/platform.h"
-#include "levelstate.h"
+#include "levelworld.h"
 
 namespace
 {
@@ -18,12 +16,12 @@ const std::vector<std::string> kRoom = {
     "##########", "#........#", "#.0......#", "#.....3..#", "#........#", "##########",
 };
 
-class UnitTest : public LevelStateTest
+class UnitTest : public LevelWorldTest
 {
 protected:
     void SetUp() override
     {
-        LevelStateTest::SetUp();
+        LevelWorldTest::SetUp();
         Load(kRoom);
         mUnit = At<Playable>(2, 2);
         mOther = At<Playable>(6, 3);
@@ -453,96 +451,5 @@ TEST_F(UnitTest, UnitsOnTheSameSpotAreNotPushed)
     mUnit->Tick();
     EXPECT_EQ(mUnit->mDesiredPosition, Vector(100, 100));
     EXPECT_EQ(mOther->mDesiredPosition, Vector(100, 100));
-}
-} // namespace
-
-namespace
-{
-// An atlas whose unit cell of type 0 (22 x 22 at (100, 68)) is red in its top half, the
-// front of the sprite, and blue in its bottom half.
-std::vector<unsigned char> MarkedAtlas()
-{
-    std::vector<unsigned char> rgba(512 * 512 * 4, 0);
-    for (int y = 68; y < 90; y++)
-    {
-        for (int x = 100; x < 122; x++)
-        {
-            unsigned char* p = &rgba[(y * 512 + x) * 4];
-            bool front = y < 79;
-            p[0] = front ? 255 : 0;
-            p[2] = front ? 0 : 255;
-            p[3] = 255;
-        }
-    }
-    return rgba;
-}
-
-struct FacingCase
-{
-    const char* name;
-    Vector facing;
-    int frontX, frontY; // a pixel in the half of the sprite that the front should cover
-    int backX, backY;
-};
-
-TEST_F(UnitTest, SpriteIsTurnedTowardItsFacing)
-{
-    // The atlas must be in place before anything loads "tiles.png".
-    mGame.reset();
-    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("tiles.png"), 512, 512, MarkedAtlas()));
-    mGame.reset(new GameState(mSystem));
-    Load(kRoom);
-    Playable* unit = At<Playable>(2, 2);
-    ASSERT_NE(unit, nullptr);
-    unit->mPosition = Vector(200, 200); // the rectangle 200..222 in both directions
-
-    const FacingCase cases[] = {
-        {"right", Vector(1, 0), 217, 211, 205, 211},
-        {"down", Vector(0, 1), 211, 217, 211, 205},
-        {"left", Vector(-2, 0), 205, 211, 217, 211}, // the length does not matter
-        {"up", Vector(0, -1), 211, 205, 211, 217},
-    };
-    for (const FacingCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        vktest::ClearWindow();
-        unit->mFacing = c.facing;
-        unit->Draw();
-        vktest::Pixel front = vktest::ReadPixel(c.frontX, c.frontY);
-        vktest::Pixel back = vktest::ReadPixel(c.backX, c.backY);
-        EXPECT_TRUE(vktest::PixelNear(front, 255, 0, 0)) << int(front.r) << "," << int(front.b);
-        EXPECT_TRUE(vktest::PixelNear(back, 0, 0, 255)) << int(back.r) << "," << int(back.b);
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(UnitTest, HealthAndProgressBarsShowTheirFractions)
-{
-    mUnit->mPosition = Vector(300, 300);
-    mUnit->mHealth = 50;
-    InteractAction* work = new InteractAction(mOther, InteractUnlock);
-    work->mProgress = 15; // half of 30
-    mUnit->mActions.push_back(work);
-    mUnit->Draw();
-
-    // Health: black 299..323 x 289..295, green 300..311 x 290..294.
-    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(305, 292), 0, 255, 0));
-    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(316, 292), 0, 0, 0));
-    EXPECT_EQ(vktest::ReadPixel(316, 292).a, 255);
-    // Progress: black 299..323 x 283..289, blue 300..311 x 284..288.
-    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(305, 286), 0, 168, 255));
-    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(316, 286), 0, 0, 0));
-    EXPECT_EQ(vktest::ReadPixel(316, 286).a, 255);
-    // Nothing beyond the black frames.
-    EXPECT_EQ(vktest::ReadPixel(326, 292).a, 0);
-    EXPECT_EQ(vktest::ReadPixel(305, 280).a, 0);
-
-    // Without work in progress there is no progress bar.
-    vktest::ClearWindow();
-    work->mProgress = 0;
-    mUnit->mHealth = 100;
-    mUnit->Draw();
-    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(320, 292), 0, 255, 0));
-    EXPECT_EQ(vktest::ReadPixel(305, 286).a, 0);
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "levelstate.h"
+#include "levelworld.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ GameObject* Thing(Level* game, Vector position, Vector size = Vector(10, 10))
 }
 } // namespace
 
-using WorldTest = LevelStateTest;
+using WorldTest = LevelWorldTest;
 
 TEST_F(WorldTest, WallsBlockAtTheCentreOnly)
 {

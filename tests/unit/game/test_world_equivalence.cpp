@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "levelstate.h"
+#include "levelworld.h"
 #include "pathsearch_reference.h"
 #include "pathsearchfixture.h"
 
@@ -165,7 +165,7 @@ std::string Text(Vector v)
 }
 } // namespace
 
-class WorldEquivalence : public LevelStateTest
+class WorldEquivalence : public LevelWorldTest
 {
 protected:
     float Uniform(float lo, float hi)
