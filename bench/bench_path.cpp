@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "game/world/doors.h"
 #include "game/screens/gamestate.h"
+#include "game/world/doors.h"
 #include "game/world/intruder.h"
 #include "game/world/playable.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "benchsupport.h"
-#include "game/world/gameobject.h"
 #include "game/screens/gamestate.h"
+#include "game/world/gameobject.h"
 #include "game/world/playable.h"
 
 namespace

@@ -13,8 +13,8 @@
 #include "app/system.h"
 #include "core/platform.h"
 #include "fuzzsupport.h"
-#include "game/world/doors.h"
 #include "game/screens/gamestate.h"
+#include "game/world/doors.h"
 
 namespace
 {

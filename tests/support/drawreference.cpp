@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "game/world/gameobject.h"
 #include "game/screens/gamestate.h"
-#include "game/world/intruder.h"
 #include "game/screens/leveleffects.h"
+#include "game/world/gameobject.h"
+#include "game/world/intruder.h"
 #include "game/world/playable.h"
 #include "render/drawbatch.h"
 #include "render/drawing.h"

@@ -9,8 +9,8 @@
 #include <typeinfo>
 
 #include "core/platform.h"
-#include "game/world/doors.h"
 #include "game/screens/gamestate.h"
+#include "game/world/doors.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"

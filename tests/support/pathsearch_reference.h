@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "game/world/doors.h"
 #include "game/screens/gamestate.h"
+#include "game/world/doors.h"
 #include "game/world/pathsearch.h"
 #include "render/imageloader.h"
 

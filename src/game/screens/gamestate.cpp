@@ -54,12 +54,12 @@ GameState::GameState(System* system)
     : State(system), mWorld(), mLevel(mWorld.mLevel), mImage(mWorld.mImage),
       mTilesTexture("tiles.png"),
       mBackgroundTexture(Resources::I->LoadTexture("background.png", GL_REPEAT, GL_LINEAR)),
-      mObjects(mWorld.mObjects), mDeadObjects(mWorld.mDeadObjects), mPressActive(0),
-      mPressStart(), mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile),
-      mMessageText(kFontFile), mTimeLeft(mWorld.mTimeLeft), mStatus(mWorld.mStatus),
-      mTicks(mWorld.mTicks), mSpawnQueue(mWorld.mSpawnQueue), mPaused(false),
-      mPauseText(kFontFile), mPauseHintText(kFontFile), mEndHintText(kFontFile),
-      mPainter(new ObjectPainter), mReactions(new Reactions(this))
+      mObjects(mWorld.mObjects), mDeadObjects(mWorld.mDeadObjects), mPressActive(0), mPressStart(),
+      mPressPointer(nullptr), mPressPosition(), mHudText(kFontFile), mMessageText(kFontFile),
+      mTimeLeft(mWorld.mTimeLeft), mStatus(mWorld.mStatus), mTicks(mWorld.mTicks),
+      mSpawnQueue(mWorld.mSpawnQueue), mPaused(false), mPauseText(kFontFile),
+      mPauseHintText(kFontFile), mEndHintText(kFontFile), mPainter(new ObjectPainter),
+      mReactions(new Reactions(this))
 {
     mEffects = new LevelEffects;
     mWorld.mView = mPainter.get();

@@ -7,8 +7,8 @@
 #include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
-#include "game/world/gameobject.h"
 #include "game/screens/gamestate.h"
+#include "game/world/gameobject.h"
 #include "game/world/playable.h"
 
 namespace

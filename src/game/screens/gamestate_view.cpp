@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "game/world/gameobject.h"
 #include "game/screens/gamestate.h"
-#include "game/world/intruder.h"
 #include "game/screens/leveleffects.h"
+#include "game/world/gameobject.h"
+#include "game/world/intruder.h"
 #include "game/world/playable.h"
 #include "render/drawbatch.h"
 #include "render/drawing.h"
@@ -156,8 +156,10 @@ void GameState::Draw()
 
     // Only the tiles that reach into the window; the others would draw no pixel.
     int w = mImage->width, h = mImage->height;
-    int columns = std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + kTileSize - 1) / kTileSize)));
-    int rows = std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + kTileSize - 1) / kTileSize)));
+    int columns =
+        std::max(0, std::min(w, static_cast<int>((s.x - kMapLeft + kTileSize - 1) / kTileSize)));
+    int rows =
+        std::max(0, std::min(h, static_cast<int>((s.y - kMapTop + kTileSize - 1) / kTileSize)));
     const std::array<bool, 256>& opaqueCells = OpaqueCells(tiles);
     bool mapOpaque = true;
     for (int y = 0; y < rows && mapOpaque; y++)

@@ -22,7 +22,7 @@ const float kHeadingScale = 0.1f;
 const float kControlScale = 0.055f;
 const float kWidth = 640.0f;
 const float kSliderHeight = 64.0f;
-const int kStep = 5;   // percent per arrow key
+const int kStep = 5; // percent per arrow key
 const double kPreviewSeconds = 0.15;
 const Color kWhite(1, 1, 1, 1);
 const Color kRed(1, 0, 0, 1);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "game/screens/gamestate.h"
 #include "game/world/actions.h"
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "game/world/doors.h"
-#include "game/world/level.h"
 #include "game/world/intruder.h"
+#include "game/world/level.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
 
@@ -135,7 +135,7 @@ public:
     EntryDoorsWalled& operator=(const EntryDoorsWalled&) = delete;
 
 private:
-    Level* mGame;     // not owned
+    Level* mGame;         // not owned
     ImageData* mOriginal; // the level's own picture, not owned
     ImageData mCopy;      // its record, over mPixels
     std::vector<unsigned char> mPixels;

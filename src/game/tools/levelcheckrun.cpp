@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "game/world/level.h"
 #include "game/tools/levelcheck.h"
+#include "game/world/level.h"
 #include "game/world/objects.h"
 
 namespace
@@ -68,8 +68,7 @@ std::string Seconds(float seconds)
 }
 } // namespace
 
-LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs,
-                                    int maxUpdates)
+LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs, int maxUpdates)
 {
     OutputHold holdOut(stdout), holdErr(stderr);
     LevelCheckIdle idle;

@@ -22,8 +22,8 @@ bool InsideTile(const GameObject* door, float x, float y, float* dx, float* dy)
 } // namespace
 
 Door::Door(Level* game, int x, int y, int orientation)
-    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32)),
-      mOrientation(orientation), mOpening(0), mLocked(true), mBroken(false)
+    : GameObject(game, Vector(32.0f * x, 32.0f * y), Vector(32, 32)), mOrientation(orientation),
+      mOpening(0), mLocked(true), mBroken(false)
 {
 }
 

@@ -27,8 +27,8 @@ public:
     Vector mDesiredPosition; // where the move phase carries the object
     Vector mVelocity;        // steering vector; only units use it
     Vector mSize;
-    Level* mGame; // not owned: the level that owns this object
-    bool mRemoved;    // taken out of play by the next removal pass
+    Level* mGame;  // not owned: the level that owns this object
+    bool mRemoved; // taken out of play by the next removal pass
 };
 
 // True when the centres lie closer than the sum of the radii (strictly).

@@ -11,7 +11,6 @@ public:
     Secret(Level* game, int x, int y, int w, int h);
     void Tick() override;
     void Draw() override;
-
 };
 
 // A fixed place where units heal; never used up.
@@ -20,7 +19,6 @@ class Medkit : public GameObject
 public:
     Medkit(Level* game, int x, int y);
     void Draw() override;
-
 };
 
 // Scenery on a wall that sweeps a faint view cone to and fro.

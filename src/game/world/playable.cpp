@@ -64,9 +64,8 @@ int playable_ToInt(float value)
 
 Playable::Playable(Level* state, Vector position, int type)
     : GameObject(state, position, kUnitSize), mHealth(100), mFacing(0, 1), mMoveLeft(false),
-      mMoveRight(false), mMoveUp(false), mMoveDown(false), mSelected(false),
-      mType(type), mActions(),
-      mIdleTimer(static_cast<float>(playable_Random(10))),
+      mMoveRight(false), mMoveUp(false), mMoveDown(false), mSelected(false), mType(type),
+      mActions(), mIdleTimer(static_cast<float>(playable_Random(10))),
       mIdleTurn(static_cast<float>(playable_Random(1)))
 {
 }

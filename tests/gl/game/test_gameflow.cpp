@@ -13,9 +13,7 @@ namespace
 class Probe : public GameObject
 {
 public:
-    Probe(Level* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks)
-    {
-    }
+    Probe(Level* game, int* ticks) : GameObject(game, Vector(0, 0), Vector(4, 4)), mTicks(ticks) {}
     void Tick() override { (*mTicks)++; }
     int* mTicks;
 };

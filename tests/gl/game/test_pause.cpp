@@ -15,8 +15,8 @@
 #include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
-#include "game/world/actions.h"
 #include "game/screens/leveleffects.h"
+#include "game/world/actions.h"
 #include "levelstate.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "game/screens/gamestate.h"
 #include "game/world/actions.h"
 #include "game/world/doors.h"
-#include "game/screens/gamestate.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"

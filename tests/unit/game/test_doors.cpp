@@ -144,4 +144,3 @@ TEST_F(EntryDoorTest, TimerStandsStillAfterTheLevelEnds)
     Run(10);
     EXPECT_FLOAT_EQ(door->mSpawnTimer, timer);
 }
-

@@ -429,9 +429,9 @@ TEST_F(WorldEquivalence, BulletsHitTheUnitTheWholeListScanFinds)
                     }
                     else
                     {
-                        ASSERT_EQ(bullet->mRemoved,
-                                  ReferenceCollides(World(), bullet, bullet->mDesiredPosition,
-                                                    false));
+                        ASSERT_EQ(
+                            bullet->mRemoved,
+                            ReferenceCollides(World(), bullet, bullet->mDesiredPosition, false));
                     }
                     bullet->mDesiredPosition = desired;
                     total++;
@@ -492,8 +492,8 @@ TEST_F(WorldEquivalence, SecretsSeeTheIntrudersTheWholeListScanFinds)
         for (int i = 0; i < Int(0, 4); i++)
         {
             Vector p(Uniform(-40, 140), Uniform(-40, 120));
-            GameObject* o = Chance(0.5) ? Obj(new Raider(World(), p, 2))
-                                        : Obj(new Playable(World(), p, 0));
+            GameObject* o =
+                Chance(0.5) ? Obj(new Raider(World(), p, 2)) : Obj(new Playable(World(), p, 0));
             mGame->Spawn(o);
         }
         secret->mSize += Vector(20, 20);
