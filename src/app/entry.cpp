@@ -18,10 +18,6 @@
 #include "app/window.h"
 #include "core/platform.h"
 
-bool mRunning = true;
-char* mFilesDirOverride = nullptr;
-char* mServerAddressOverride = nullptr;
-
 namespace
 {
 System* sSystem = nullptr;
