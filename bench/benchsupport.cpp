@@ -10,8 +10,9 @@
 #include "app/system.h"
 #include "app/window.h"
 #include "busylevel.h"
-#include "game/world/gameobject.h"
 #include "game/screens/gamestate.h"
+#include "game/screens/screens.h"
+#include "game/world/gameobject.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
@@ -75,6 +76,7 @@ System* Env()
         exit(1);
     }
     sSystem = new System();
+    sSystem->mScreenMakers = screens_Makers();
     sWindow = new Window("Vaultkeep", Size::Make(1280, 768), false);
     sWindow->Initialize();
     Size size = sWindow->GetSize();

@@ -215,6 +215,7 @@ int vk_main(const CommandLine& line, const RunSetup& setup)
 
     sSystem = new System();
     sSystem->mRecorder = setup.recorder;
+    sSystem->mScreenMakers = setup.screens;
     if (setup.hooks != nullptr && !setup.hooks->Started(sSystem))
         exit(1);
     Size size = Size::Make(1280, 768);
