@@ -11,6 +11,7 @@
 #include "app/window.h"
 #include "busylevel.h"
 #include "game/screens/gamestate.h"
+#include "game/screens/screens.h"
 #include "game/world/gameobject.h"
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
@@ -75,6 +76,7 @@ System* Env()
         exit(1);
     }
     sSystem = new System();
+    sSystem->mScreenMakers = screens_Makers();
     sWindow = new Window("Vaultkeep", Size::Make(1280, 768), false);
     sWindow->Initialize();
     Size size = sWindow->GetSize();

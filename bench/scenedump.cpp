@@ -24,6 +24,7 @@
 #include "render/gprogram.h"
 #include "render/resources.h"
 #include "text/bmfont.h"
+#include "text/fontcache.h"
 
 namespace
 {
@@ -240,7 +241,7 @@ bool DumpScene(const char* what, const char* path)
     fprintf(sScene, "window 1280 768\n");
     GameState* game = Game();
     sTextures = {*game->mTilesTexture, *game->mBackgroundTexture,
-                 *Resources::I->GetBmFont("stardos_stencil_bold_314.fnt")->mTexture};
+                 *fontcache_GetBmFont("stardos_stencil_bold_314.fnt")->mTexture};
     // The particle passes' sprite, loaded by the level's effects (this finds their record).
     // Held for the whole run, so that the record stays the one the effects draw with; never
     // dropped, as the resources are gone by the time statics are destroyed.

@@ -29,25 +29,36 @@ function(vk_tag_sources)
   endforeach()
 endfunction()
 
-# vkengine: every engine layer; vkgame: the game. Headers are included by their path under
-# src/ ("render/drawing.h"), so that every include names its layer.
+# One static library per engine layer, vk<layer> (vkcore ... vkapp), each linking only the
+# layers below it and the system libraries its own files call, so that a call from a layer
+# into one above it leaves an undefined symbol (tests/linkcheck.cmake proves there is none).
+# vkengine links them all, for whatever sits on the engine; vkgame is the game, above them,
+# and nothing links back to it. Headers are included by their path under src/
+# ("render/drawing.h"), so that every include names its layer. VK_ENGINE_LIBRARIES lists the
+# layer libraries, lowest first.
 function(vk_add_libraries)
-  set(engine_sources "")
+  set(below "")
+  set(libraries "")
   foreach(layer ${VK_ENGINE_LAYERS})
     file(GLOB layer_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/${layer}/*.cpp")
-    list(APPEND engine_sources ${layer_sources})
+    vk_tag_sources(${layer_sources})
+    add_library(vk${layer} STATIC ${layer_sources})
+    target_link_libraries(vk${layer} PUBLIC ${below})
+    set(below vk${layer})
+    list(APPEND libraries vk${layer})
   endforeach()
+  target_include_directories(vkcore PUBLIC "${VK_ROOT}/src")
+  target_link_libraries(vkcore PUBLIC PkgConfig::SDL m)
+  target_link_libraries(vkaudio PUBLIC PkgConfig::SDLMIXER)
+  target_compile_definitions(vkrender PUBLIC GL_GLEXT_PROTOTYPES)
+  target_link_libraries(vkrender PUBLIC PNG::PNG OpenGL::GL)
+
+  add_library(vkengine INTERFACE)
+  target_link_libraries(vkengine INTERFACE ${libraries})
+
   file(GLOB game_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/*/*.cpp")
-  vk_tag_sources(${engine_sources} ${game_sources})
-
-  add_library(vkengine STATIC ${engine_sources})
-  target_include_directories(vkengine PUBLIC "${VK_ROOT}/src")
-  target_compile_definitions(vkengine PUBLIC GL_GLEXT_PROTOTYPES)
-  target_link_libraries(vkengine PUBLIC PkgConfig::SDL PkgConfig::SDLMIXER PNG::PNG OpenGL::GL m)
-
+  vk_tag_sources(${game_sources})
   add_library(vkgame STATIC ${game_sources})
   target_link_libraries(vkgame PUBLIC vkengine)
-  # System builds the two game screens (app/screens.h, made in game/screens.cpp), the one
-  # place where the engine reaches into the game.
-  target_link_libraries(vkengine PUBLIC vkgame)
+  set(VK_ENGINE_LIBRARIES ${libraries} PARENT_SCOPE)
 endfunction()

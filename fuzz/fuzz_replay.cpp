@@ -17,13 +17,13 @@
 #include <string>
 
 #include "app/replay.h"
-#include "app/screens.h"
 #include "app/system.h"
 #include "audio/sound.h"
 #include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "fuzzsupport.h"
+#include "game/screens/screens.h"
 
 namespace
 {
@@ -77,8 +77,8 @@ void Construct(System* system)
 // the level screen first.
 void BuildScreens(System* system)
 {
-    system->mGameState = CreateLevelScreen(system);
-    system->mIntroState = CreateTitleScreen(system);
+    system->mGameState = system->mScreenMakers.level(system);
+    system->mIntroState = system->mScreenMakers.title(system);
 }
 } // namespace
 
@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::Initialize();
     srand(1);
     sSystem = new System();
+    sSystem->mScreenMakers = screens_Makers();
     // Held for the whole run: a texture whose last handle goes with a screen stays decoded
     // for the next input's screens. The fonts are kept by the manager anyway.
     sSystem->mResources.LockTextureCache();

@@ -14,6 +14,7 @@
 #include "core/platform.h"
 #include "fuzzsupport.h"
 #include "game/screens/gamestate.h"
+#include "game/screens/screens.h"
 #include "game/world/doors.h"
 
 namespace
@@ -141,6 +142,7 @@ namespace fuzz
 System* StartGame()
 {
     System* system = new System();
+    system->mScreenMakers = screens_Makers();
     system->SurfaceCreated();
     system->ChangeState(system->mIntroState);
     // The first time step is measured from zero; let it pass on the title screen, as it does

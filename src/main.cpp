@@ -1,8 +1,10 @@
-// The program's entry point: reads the command line and starts what it asks for.
+// The program's entry point: reads the command line and starts what it asks for, handing the
+// game's screens to the engine.
 #include <cstdio>
 
 #include "app/commandline.h"
 #include "app/entry.h"
+#include "game/screens/screens.h"
 #include "game/tools/levelcheck.h"
 #include "game/tools/replayrun.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     if (!line.checkLevel.empty())
         return levelcheck_Main(line.checkLevel.c_str());
     if (!line.record.empty() || !line.replay.empty())
-        return replayrun_Main(line);
-    return vk_main(line, RunSetup());
+        return replayrun_Main(line, screens_Makers());
+    RunSetup setup;
+    setup.screens = screens_Makers();
+    return vk_main(line, setup);
 }

@@ -18,10 +18,6 @@
 #include "app/window.h"
 #include "core/platform.h"
 
-bool mRunning = true;
-char* mFilesDirOverride = nullptr;
-char* mServerAddressOverride = nullptr;
-
 namespace
 {
 System* sSystem = nullptr;
@@ -219,6 +215,7 @@ int vk_main(const CommandLine& line, const RunSetup& setup)
 
     sSystem = new System();
     sSystem->mRecorder = setup.recorder;
+    sSystem->mScreenMakers = setup.screens;
     if (setup.hooks != nullptr && !setup.hooks->Started(sSystem))
         exit(1);
     Size size = Size::Make(1280, 768);

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "app/system.h"
+
 struct CommandLine;
 struct Replay;
 class ReplayRecorder;
-class System;
 
 // What a run beyond the designed one needs from the layer above: the checks before it starts,
 // and the report after each frame and at the end. Made by the replay driver of the game.
@@ -31,6 +32,7 @@ struct RunSetup
     const Replay* replay = nullptr;     // "--replay": its frames take the devices' place
     bool headless = false;              // with a replay: no window, no GL, no pacing
     RunHooks* hooks = nullptr;          // not owned
+    ScreenMakers screens;               // the game's two screens, handed to the System
 };
 
 // The whole program after its command line is parsed: applies "-c" and "-s", starts SDL, runs

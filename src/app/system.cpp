@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include "app/replay.h"
-#include "app/screens.h"
 #include "audio/sound.h"
 #include "core/options.h"
 #include "core/platform.h"
@@ -17,7 +16,7 @@ System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
       mIntroState(nullptr), mModifiers(0), mPointers(), mLastTime(0.0), mCurrentState(nullptr),
       mNextState(nullptr), mFocus(FocusInput | FocusShown), mFocusDelivered(true),
-      mRecorder(nullptr)
+      mRecorder(nullptr), mScreenMakers()
 {
     Options.Load();
     Properties* sound = Options.GetSection("Sound");
@@ -45,9 +44,15 @@ void System::SurfaceCreated()
 {
     // The level state comes first: its constructor loads the textures and starts the music.
     if (mGameState == nullptr)
-        mGameState = CreateLevelScreen(this);
+    {
+        VK_ASSERT(mScreenMakers.level != nullptr);
+        mGameState = mScreenMakers.level(this);
+    }
     if (mIntroState == nullptr)
-        mIntroState = CreateTitleScreen(this);
+    {
+        VK_ASSERT(mScreenMakers.title != nullptr);
+        mIntroState = mScreenMakers.title(this);
+    }
     if (mCurrentState == nullptr)
         gl_LoadShaders();
     else

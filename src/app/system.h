@@ -11,6 +11,18 @@
 
 class Pointer;
 class ReplayRecorder;
+class System;
+
+// Makes one of the game's screens for the System that will own it.
+typedef State* (*ScreenMaker)(System* system);
+
+// The two screens System::SurfaceCreated makes. The program's entry supplies them, so that the
+// engine never names the game.
+struct ScreenMakers
+{
+    ScreenMaker level = nullptr; // made first: its constructor loads textures and starts the music
+    ScreenMaker title = nullptr; // made second; the first state to become current
+};
 
 // One queued pointer event.
 struct touch_event
@@ -40,7 +52,8 @@ public:
     Resources* GetResources() { return &mResources; }
     State* GetState() { return mCurrentState; }
 
-    // Called once the window and GL context exist: builds the two states and the programs.
+    // Called once the window and GL context exist: builds the two states with mScreenMakers
+    // (both must be set), the level state first, and then the programs.
     void SurfaceCreated();
     // Viewport, pixel projection and premultiplied blending for a surface size.
     void SurfaceChanged(int width, int height);
@@ -88,4 +101,6 @@ public:
     // Not owned; set by the entry for "--record", null otherwise: told every queued event
     // and every frame's step.
     ReplayRecorder* mRecorder;
+    // Set by whoever builds the System before the first SurfaceCreated; none by default.
+    ScreenMakers mScreenMakers;
 };

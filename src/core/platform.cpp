@@ -12,6 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The process-wide state of the command line and the main loop lives in this lowest layer,
+// which reads it; the entry sets it from the command line and frees the strings at shutdown.
+bool mRunning = true;
+char* mFilesDirOverride = nullptr;
+char* mServerAddressOverride = nullptr;
+
 namespace
 {
 void VLog(FILE* stream, const char* format, va_list args)

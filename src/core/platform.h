@@ -10,9 +10,10 @@
 
 // Loop condition of the main loop; cleared by the window's close request and by Platform::Quit.
 extern bool mRunning;
-// Configuration folder given with "-c", heap string or null; owned by the entry module.
+// Configuration folder given with "-c", heap string or null; defined here, set by
+// commandline_Apply and freed by the entry at shutdown.
 extern char* mFilesDirOverride;
-// Server address given with "-s", heap string or null; owned by the entry module.
+// Server address given with "-s", heap string or null; defined and owned as mFilesDirOverride.
 extern char* mServerAddressOverride;
 
 namespace Platform

@@ -54,12 +54,20 @@ Resources::~Resources()
         delete vbo;
     }
     mBuffers.clear();
-    // Fonts hold texture handles, so they go before the report of unreleased textures.
-    DestroyFonts();
+    // The caches (the fonts) hold texture handles, so they go before the report of unreleased
+    // textures.
+    for (ResourceCache* cache : mCaches)
+        delete cache;
+    mCaches.clear();
     for (auto& entry : mTextures)
         Platform::LogInfo("Unreleased Texture '%s' with %d references", entry.first.c_str(),
                           entry.second.second);
     delete mSoundSystem;
+}
+
+void Resources::AdoptCache(ResourceCache* cache)
+{
+    mCaches.push_back(cache);
 }
 
 // ---- Images and textures
@@ -160,6 +168,25 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
                  image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
     imageloader_destroy(placeholder);
+}
+
+Texture* Resources::AcquireTextureAndImage(const char* name, unsigned int wrap, unsigned int filter,
+                                           ImageData** image)
+{
+    // Counted here rather than through a TexRef so that a fresh upload can hand its image on
+    // instead of decoding the file a second time.
+    auto cached = mTextures.find(name);
+    if (cached != mTextures.end())
+    {
+        cached->second.second++;
+        *image = LoadImage(name);
+        return cached->second.first;
+    }
+    Texture* texture = NewTexture(name, wrap, filter);
+    *image = LoadImage(name);
+    LoadTexture(texture, *image);
+    mTextures[name] = std::make_pair(texture, 1);
+    return texture;
 }
 
 void Resources::AcquireTexture(Texture* texture)

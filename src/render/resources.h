@@ -1,5 +1,6 @@
 // The resource manager: cached textures with counted handles, vertex buffers, the shader
-// program registry, font caches, reload of every GL object, and the sound system.
+// program registry, reload of every GL object, the sound system, and the caches that higher
+// layers hand it to keep for its lifetime (the fonts).
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,6 @@
 
 #include "render/imageloader.h"
 
-class BmFont;
-class Font;
 class GProgram;
 class SoundSystem;
 
@@ -68,13 +67,24 @@ public:
     virtual void ResourcesReloaded() = 0;
 };
 
+// What a higher layer keeps beside the resource manager for exactly the manager's lifetime
+// (the text layer's font caches), so that this layer needs to know nothing of what it holds.
+class ResourceCache
+{
+public:
+    // Called by ~Resources after the buffers are freed and before the report of textures still
+    // referenced: what the cache holds releases its textures here.
+    virtual ~ResourceCache() {}
+};
+
 // The one resource manager, held by System and reached through Resources::I.
 class Resources
 {
 public:
     // Creates the sound system and publishes the instance as Resources::I; no GL work.
     Resources();
-    // Frees the buffers, the fonts, reports textures still referenced, deletes the sound system.
+    // Frees the buffers, deletes the adopted caches (the fonts), reports textures still
+    // referenced, deletes the sound system.
     ~Resources();
 
     // Decoded image or the placeholder (logged), never null; the caller destroys it.
@@ -88,6 +98,12 @@ public:
     TexRef LoadTexture(const char* name, unsigned int wrap, unsigned int filter);
     // Creates a new GL texture for the record from the image (premultiplying it in place).
     void LoadTexture(Texture* texture, ImageData* image);
+    // The named texture with one reference counted for the caller, who drops it with
+    // ReleaseTexture; a name not cached yet is loaded with this wrap and filter. *image receives
+    // the decoded picture, which the caller destroys: the upload's own when the texture is new,
+    // else a fresh decode. The scanned fonts read their glyphs from it.
+    Texture* AcquireTextureAndImage(const char* name, unsigned int wrap, unsigned int filter,
+                                    ImageData** image);
     // One reference more / less; TexRef and the scanned fonts call these. The last release
     // frees the texture unless the cache lock is held.
     void AcquireTexture(Texture* texture);
@@ -130,10 +146,9 @@ public:
     void AddReloadResourcesListener(ReloadResourcesListener* listener);
     void RemoveReloadResourcesListener(ReloadResourcesListener* listener);
 
-    // Cached bitmap font, parsed on first use; kept until the manager is destroyed.
-    BmFont* GetBmFont(const char* name);
-    // Cached scanned font ("font.png" or "capsfont.png").
-    Font* GetFont(const char* name);
+    // Takes ownership of a cache of a higher layer; the destructor deletes the caches in the
+    // order they were adopted.
+    void AdoptCache(ResourceCache* cache);
 
     // Reference count of a cached texture name, -1 when absent (for tests and tools).
     int GetTextureCount(const char* name) const;
@@ -147,16 +162,13 @@ private:
     Texture* NewTexture(const char* name, unsigned int wrap, unsigned int filter);
     // Deletes the GL texture, the name and the record (the cache entry is already gone).
     void FreeTextureRecord(Texture* texture);
-    // Deletes the scanned and bitmap fonts, in that order; part of the destruction sequence.
-    void DestroyFonts();
 
     int mTextureCacheLocks;
     std::map<std::string, std::pair<Texture*, int>> mTextures; // by name: record (owned), count
-    std::map<std::string, Font*> mFonts;                       // owned
-    std::map<std::string, BmFont*> mBmFonts;                   // owned
     std::map<std::string, GProgram*> mPrograms;                // not owned
     std::vector<ReloadResourcesListener*> mReloadListeners;    // not owned
     std::vector<Vbo*> mBuffers;                                // of Vbo*, owned records
+    std::vector<ResourceCache*> mCaches;                       // owned, in adoption order
 
 public:
     SoundSystem* mSoundSystem; // owned

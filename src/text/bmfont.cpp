@@ -15,6 +15,7 @@
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "text/fontcache.h"
 
 namespace
 {
@@ -192,8 +193,7 @@ BmFont::~BmFont() {}
 
 BmCompiledText::BmCompiledText(BmFont* font) : mFont(font), mVbo(nullptr), mSize(0, 0) {}
 
-BmCompiledText::BmCompiledText(const char* fontFile)
-    : BmCompiledText(Resources::I->GetBmFont(fontFile))
+BmCompiledText::BmCompiledText(const char* fontFile) : BmCompiledText(fontcache_GetBmFont(fontFile))
 {
 }
 

@@ -19,7 +19,7 @@ struct BmChar
 };
 
 // One parsed font with its page texture; owned by the resource manager's font cache
-// (Resources::GetBmFont), which keeps it until the manager is destroyed.
+// (fontcache_GetBmFont), which keeps it until the manager is destroyed.
 class BmFont
 {
 public:
@@ -56,7 +56,7 @@ class BmCompiledText
 public:
     // Empty text in the given font (not owned).
     explicit BmCompiledText(BmFont* font);
-    // Empty text in Resources::I->GetBmFont(fontFile).
+    // Empty text in fontcache_GetBmFont(fontFile).
     explicit BmCompiledText(const char* fontFile);
     // Frees the vertex buffer.
     virtual ~BmCompiledText();

@@ -13,6 +13,7 @@
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "text/fontcache.h"
 
 TextureScanner::TextureScanner(ImageData* image, int lineHeight)
     : mX(0), mY(0), mImageWidth(image->width), mImageHeight(image->height), mLineHeight(lineHeight),
@@ -168,9 +169,7 @@ CompiledText::CompiledText(Font* font)
 {
 }
 
-CompiledText::CompiledText(const char* fontImage) : CompiledText(Resources::I->GetFont(fontImage))
-{
-}
+CompiledText::CompiledText(const char* fontImage) : CompiledText(fontcache_GetFont(fontImage)) {}
 
 CompiledText::~CompiledText()
 {

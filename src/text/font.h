@@ -39,7 +39,7 @@ public:
 };
 
 // A font whose glyph places were found by scanning its image; owned by the resource manager's
-// font cache (Resources::GetFont).
+// font cache (fontcache_GetFont).
 class Font
 {
 public:
@@ -73,7 +73,7 @@ class CompiledText
 public:
     // Empty text in the given font (not owned).
     explicit CompiledText(Font* font);
-    // Empty text in Resources::I->GetFont(fontImage).
+    // Empty text in fontcache_GetFont(fontImage).
     explicit CompiledText(const char* fontImage);
     // Frees the buffer and the text copy.
     ~CompiledText();

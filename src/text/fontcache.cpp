@@ -1,8 +1,12 @@
-// The resource manager's font caches: bitmap fonts by descriptor name and the two scanned
-// fonts the engine knows by image name.
+// The font caches: bitmap fonts by descriptor name and the two scanned fonts the engine knows by
+// image name, held in a cache that the resource manager adopts and deletes with itself.
+#include "text/fontcache.h"
+
 #include <GL/gl.h>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "core/platform.h"
 #include "render/resources.h"
@@ -16,43 +20,69 @@ const char kFontLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY
                             ".,!?-+/():;%&`'*#=[]\"";
 const char kCapsFontLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
                                 ".,?!\"/\\_-=[]<>";
+
+// The fonts of one resource manager, owned by it.
+class FontCache : public ResourceCache
+{
+public:
+    explicit FontCache(Resources* owner) : mOwner(owner) {}
+    // The scanned fonts go first, then the bitmap fonts; each releases its texture.
+    ~FontCache() override;
+
+    Resources* mOwner;                       // not owned: the manager that owns this cache
+    std::map<std::string, Font*> mFonts;     // by image name, owned
+    std::map<std::string, BmFont*> mBmFonts; // by descriptor name, owned
+};
+
+// The cache of the current manager; null until its first font, and again once it is deleted.
+FontCache* sCache = nullptr;
+
+FontCache::~FontCache()
+{
+    for (auto& entry : mFonts)
+        delete entry.second;
+    mFonts.clear();
+    for (auto& entry : mBmFonts)
+        delete entry.second;
+    mBmFonts.clear();
+    if (sCache == this)
+        sCache = nullptr;
+}
+
+// The current manager's cache, made and handed to it on first use. A manager built later
+// publishes itself as Resources::I and gets a cache of its own.
+FontCache* CurrentCache()
+{
+    if (sCache == nullptr || sCache->mOwner != Resources::I)
+    {
+        sCache = new FontCache(Resources::I);
+        Resources::I->AdoptCache(sCache);
+    }
+    return sCache;
+}
 } // namespace
 
-BmFont* Resources::GetBmFont(const char* name)
+BmFont* fontcache_GetBmFont(const char* name)
 {
-    auto found = mBmFonts.find(name);
-    if (found != mBmFonts.end())
+    FontCache* cache = CurrentCache();
+    auto found = cache->mBmFonts.find(name);
+    if (found != cache->mBmFonts.end())
         return found->second;
     BmFont* font = new BmFont(name);
-    mBmFonts[name] = font;
+    cache->mBmFonts[name] = font;
     return font;
 }
 
-Font* Resources::GetFont(const char* name)
+Font* fontcache_GetFont(const char* name)
 {
-    auto found = mFonts.find(name);
-    if (found != mFonts.end())
+    FontCache* cache = CurrentCache();
+    auto found = cache->mFonts.find(name);
+    if (found != cache->mFonts.end())
         return found->second;
 
-    // The font holds one counted reference of its texture, made here rather than through a
-    // TexRef so that a fresh upload can hand its image on to the scan.
-    Texture* texture;
-    ImageData* image;
-    auto cached = mTextures.find(name);
-    if (cached != mTextures.end())
-    {
-        cached->second.second++;
-        texture = cached->second.first;
-        image = LoadImage(name);
-    }
-    else
-    {
-        texture = NewTexture(name, GL_REPEAT, GL_NEAREST);
-        image = LoadImage(name);
-        LoadTexture(texture, image);
-        mTextures[name] = std::make_pair(texture, 1);
-    }
-
+    // The font takes over the one counted reference of its texture.
+    ImageData* image = nullptr;
+    Texture* texture = Resources::I->AcquireTextureAndImage(name, GL_REPEAT, GL_NEAREST, &image);
     Font* font;
     if (strcmp(name, "font.png") == 0)
     {
@@ -69,16 +99,6 @@ Font* Resources::GetFont(const char* name)
         exit(1);
     }
     imageloader_destroy(image);
-    mFonts[name] = font;
+    cache->mFonts[name] = font;
     return font;
-}
-
-void Resources::DestroyFonts()
-{
-    for (auto& entry : mFonts)
-        delete entry.second;
-    mFonts.clear();
-    for (auto& entry : mBmFonts)
-        delete entry.second;
-    mBmFonts.clear();
 }

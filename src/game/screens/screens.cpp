@@ -1,15 +1,26 @@
-// Builds the game's two screens for the System.
-#include "app/screens.h"
+// The game's two screens as the System makes them.
+#include "game/screens/screens.h"
 
 #include "game/screens/gamestate.h"
 #include "game/screens/introstate.h"
 
-State* CreateLevelScreen(System* system)
+namespace
+{
+State* MakeLevelScreen(System* system)
 {
     return new GameState(system);
 }
 
-State* CreateTitleScreen(System* system)
+State* MakeTitleScreen(System* system)
 {
     return new IntroState(system);
+}
+} // namespace
+
+ScreenMakers screens_Makers()
+{
+    ScreenMakers makers;
+    makers.level = MakeLevelScreen;
+    makers.title = MakeTitleScreen;
+    return makers;
 }

@@ -131,11 +131,12 @@ private:
 };
 } // namespace
 
-int replayrun_Main(const CommandLine& line)
+int replayrun_Main(const CommandLine& line, const ScreenMakers& screens)
 {
     Replay replay;
     ReplayRecorder recorder;
     RunSetup setup;
+    setup.screens = screens;
     if (!line.replay.empty())
     {
         std::string error;

@@ -15,6 +15,7 @@
 #include "render/resources.h"
 #include "tempdir.h"
 #include "text/bmfont.h"
+#include "text/fontcache.h"
 
 namespace fs = std::filesystem;
 
@@ -72,8 +73,8 @@ TEST_F(GlTest, HalfResolutionPageDrawsEveryGameTextAsTheFullPage)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     vktest::ConfigFolderScope folder(dir.Path());
 
-    BmFont* shipped = Resources::I->GetBmFont("stardos_stencil_bold_314.fnt");
-    BmFont* full = Resources::I->GetBmFont("fullres.fnt");
+    BmFont* shipped = fontcache_GetBmFont("stardos_stencil_bold_314.fnt");
+    BmFont* full = fontcache_GetBmFont("fullres.fnt");
     ASSERT_EQ(shipped->mTexture->width * 2, full->mTexture->width);
     ASSERT_EQ(full->mTexture->width, full->scaleW);
     EXPECT_EQ(shipped->lineHeight, full->lineHeight);

@@ -14,6 +14,7 @@
 #include "test_data_util.h"
 #include "text/bmfont.h"
 #include "text/font.h"
+#include "text/fontcache.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;
@@ -42,7 +43,7 @@ const GameText kTexts[] = {
 
 TEST_F(GlTest, DistanceFieldFontLoadsWithItsPage)
 {
-    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    BmFont* font = fontcache_GetBmFont(kFontFile);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(*font->mTexture, nullptr);
     // The page holds one sample per 2 x 2 font pixels: it is half the stated size, and the
@@ -72,7 +73,7 @@ TEST_F(GlTest, DistanceFieldFontLoadsWithItsPage)
 
 TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
 {
-    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    BmFont* font = fontcache_GetBmFont(kFontFile);
     datatest::ImagePtr page = datatest::LoadAsset("stardos_stencil_bold_314.png");
     ASSERT_TRUE(page);
     ASSERT_EQ(page->internalFormat, static_cast<unsigned>(GL_RGBA));
@@ -110,7 +111,7 @@ TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
 
 TEST_F(GlTest, GameTextsLayOutAndDrawReadably)
 {
-    BmFont* font = Resources::I->GetBmFont(kFontFile);
+    BmFont* font = fontcache_GetBmFont(kFontFile);
     for (const GameText& g : kTexts)
     {
         SCOPED_TRACE(g.text);
@@ -151,7 +152,7 @@ TEST_F(GlTest, ScannedFontsMapEveryLetter)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Font* font = Resources::I->GetFont(c.name);
+        Font* font = fontcache_GetFont(c.name);
         ASSERT_NE(font, nullptr);
         for (int i = 0; c.letters[i]; ++i)
         {

@@ -13,6 +13,7 @@
 #include "render/resources.h"
 #include "tempdir.h"
 #include "text/bmfont.h"
+#include "text/fontcache.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;
@@ -71,9 +72,9 @@ using BmFontGlDeathTest = BmFontGl;
 
 TEST_F(BmFontGl, PageIsLoadedThroughTheResourceLookupAndCached)
 {
-    BmFont* font = Resources::I->GetBmFont("blocks.fnt");
+    BmFont* font = fontcache_GetBmFont("blocks.fnt");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(Resources::I->GetBmFont("blocks.fnt"), font);
+    EXPECT_EQ(fontcache_GetBmFont("blocks.fnt"), font);
     ASSERT_NE(*font->mTexture, nullptr);
     EXPECT_EQ(font->mTexture->width, 64);
     EXPECT_FLOAT_EQ(font->mTextureScale, 1);
@@ -81,10 +82,10 @@ TEST_F(BmFontGl, PageIsLoadedThroughTheResourceLookupAndCached)
 
     // A page twice the stated width, and a missing page, which gives the 16 x 16 placeholder.
     mDir.Write("wide.fnt", Descriptor(1, "page id=0 file=\"blocks.png\"\n", 32));
-    EXPECT_FLOAT_EQ(Resources::I->GetBmFont("wide.fnt")->mTextureScale, 2);
+    EXPECT_FLOAT_EQ(fontcache_GetBmFont("wide.fnt")->mTextureScale, 2);
     EXPECT_EQ(Resources::I->GetTextureCount("blocks.png"), 2);
     mDir.Write("nopage.fnt", Descriptor(1, "page id=0 file=\"nowhere.png\"\n"));
-    BmFont* missing = Resources::I->GetBmFont("nopage.fnt");
+    BmFont* missing = fontcache_GetBmFont("nopage.fnt");
     EXPECT_EQ(missing->mTexture->width, 16);
     EXPECT_FLOAT_EQ(missing->mTextureScale, 16 / 64.f);
 }
@@ -95,7 +96,7 @@ TEST_F(BmFontGl, PageNameOf255CharactersIsAccepted)
     std::string name = std::string(250, 'p') + ".png";
     WriteTestPage(mDir, name);
     mDir.Write("long.fnt", Descriptor(1, "page id=0 file=\"" + name + "\"\n"));
-    BmFont* font = Resources::I->GetBmFont("long.fnt");
+    BmFont* font = fontcache_GetBmFont("long.fnt");
     EXPECT_EQ(font->mTexture->width, 64);
     EXPECT_EQ(Resources::I->GetTextureCount(name.c_str()), 1);
     EXPECT_EQ(font->mChars[66].xadvance, 12);
@@ -222,7 +223,7 @@ TEST_F(BmFontGl, DrawCenteredPutsTheTextAroundThePoint)
 TEST_F(BmFontGl, FontWithoutPagesDrawsNothing)
 {
     mDir.Write("nopages.fnt", Descriptor(0, ""));
-    BmFont* font = Resources::I->GetBmFont("nopages.fnt");
+    BmFont* font = fontcache_GetBmFont("nopages.fnt");
     EXPECT_EQ(*font->mTexture, nullptr);
     DfCompiledText df(font);
     BmCompiledText plain(font);
@@ -243,7 +244,7 @@ TEST_F(BmFontGl, AngelCodeFontWithItsPageLoadsAndLaysOutText)
 {
     mDir.Write("anton_latin.fnt", fonttest::ReadThirdParty("bmfont/angelcode/anton_latin.fnt"));
     mDir.Write("anton_latin_0.png", fonttest::ReadThirdParty("bmfont/angelcode/anton_latin_0.png"));
-    BmFont* font = Resources::I->GetBmFont("anton_latin.fnt");
+    BmFont* font = fontcache_GetBmFont("anton_latin.fnt");
     EXPECT_EQ(font->lineHeight, 65);
     EXPECT_EQ(font->base, 52);
     EXPECT_EQ(font->pages, 1);
@@ -289,7 +290,7 @@ TEST_F(BmFontGl, AngelCodeDescriptorsWithoutTheirPagesStillLoad)
         std::string name = std::string("noimage_") + file;
         mDir.Write(name, fonttest::ReadThirdParty(std::string("bmfont/angelcode-descriptor-only/") +
                                                   file));
-        BmFont* font = Resources::I->GetBmFont(name.c_str());
+        BmFont* font = fontcache_GetBmFont(name.c_str());
         EXPECT_EQ(font->mTexture->width, 16);
         EXPECT_FLOAT_EQ(font->mTextureScale, 16 / 256.f);
         EXPECT_EQ(font->mChars['a'].xadvance, 15);
@@ -301,7 +302,7 @@ TEST_F(BmFontGlDeathTest, SecondPageIsRefused)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mDir.Write("two.fnt", Descriptor(2, "page id=0 file=\"blocks.png\"\n"
                                         "page id=1 file=\"blocks.png\"\n"));
-    EXPECT_DEATH(Resources::I->GetBmFont("two.fnt"),
+    EXPECT_DEATH(fontcache_GetBmFont("two.fnt"),
                  "\nAssertion 'Invalid font file: multiple pages' failed at src/bmfont:[0-9]+ in "
                  "BmFont");
 }
@@ -323,7 +324,7 @@ TEST_F(BmFontGlDeathTest, ThirdPartyDescriptorsEndWithTheirFormatError)
     {
         SCOPED_TRACE(c.file);
         mDir.Write("third.fnt", fonttest::ReadThirdParty(std::string("bmfont/") + c.file));
-        EXPECT_DEATH(Resources::I->GetBmFont("third.fnt"),
+        EXPECT_DEATH(fontcache_GetBmFont("third.fnt"),
                      std::string("\nAssertion 'Invalid font file: ") + c.report +
                          "' failed at src/bmfont:[0-9]+ in BmFont");
     }

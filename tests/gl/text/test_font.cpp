@@ -1,5 +1,6 @@
-// Scanned fonts through the resource manager: glyph places found in written font images,
-// layout with spacing and spaces, text drawn where its layout says, and refused names.
+// Scanned fonts through the font caches: glyph places found in written font images, layout
+// with spacing and spaces, text drawn where its layout says, refused names, and the caches
+// kept with the resource manager through its reloads and its destruction.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -13,7 +14,9 @@
 #include "levelfixture.h"
 #include "render/resources.h"
 #include "tempdir.h"
+#include "text/bmfont.h"
 #include "text/font.h"
+#include "text/fontcache.h"
 
 using fonttest::FindInk;
 using fonttest::InkBox;
@@ -24,6 +27,11 @@ const char kFontLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY
                             ".,!?-+/():;%&`'*#=[]\"";
 const char kCapsLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
                             ".,?!\"/\\_-=[]<>";
+
+// A bitmap font of one page, "bmpage.png", and no glyphs.
+const char kOnePageFont[] = "info face=\"x\"\ncommon lineHeight=10 base=8 scaleW=40 scaleH=19 "
+                            "pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n"
+                            "page id=0 file=\"bmpage.png\"\nchars count=0\n";
 
 // A font image written glyph by glyph, with the places the glyphs were put.
 struct FontImage
@@ -107,9 +115,9 @@ TEST_F(FontGl, FontPngGlyphsAreFoundWhereTheyWereWritten)
     ASSERT_EQ(edge.x + edge.width, image.width);
     ASSERT_EQ(image.glyphs[5].x, 0);
 
-    Font* font = Resources::I->GetFont("font.png");
+    Font* font = fontcache_GetFont("font.png");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(Resources::I->GetFont("font.png"), font);
+    EXPECT_EQ(fontcache_GetFont("font.png"), font);
     EXPECT_EQ(Resources::I->GetTextureCount("font.png"), 1);
     EXPECT_EQ(font->mHeight, 19);
     EXPECT_EQ(font->mSpacing, 0);
@@ -140,8 +148,8 @@ TEST_F(FontGl, LayoutWithSpacingSpacesAndMissingLetters)
 {
     FontImage caps = Write("capsfont.png", 76, 26);
     Write("font.png", 83, 19);
-    Font* capsFont = Resources::I->GetFont("capsfont.png");
-    Font* plainFont = Resources::I->GetFont("font.png");
+    Font* capsFont = fontcache_GetFont("capsfont.png");
+    Font* plainFont = fontcache_GetFont("font.png");
     EXPECT_EQ(capsFont->mSpacing, 2);
     const int aw = caps.glyphs[0].width, bw = caps.glyphs[1].width;
 
@@ -184,7 +192,7 @@ TEST_F(FontGl, LettersAfterOneWithoutAGlyphStayUnmapped)
 {
     Write("capsfont.png", 30, 26); // 'a' to 'z' and 'A' to 'D'
     testing::internal::CaptureStdout();
-    Font* font = Resources::I->GetFont("capsfont.png");
+    Font* font = fontcache_GetFont("capsfont.png");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Could not find character in font. Character was 'E'.\n"), std::string::npos)
         << out;
@@ -200,7 +208,7 @@ TEST_F(FontGl, TextureAlreadyCachedIsSharedAndTheImageReadAgain)
     FontImage image = Write("capsfont.png", 76, 26);
     {
         TexRef first = Resources::I->LoadTexture("capsfont.png");
-        Font* font = Resources::I->GetFont("capsfont.png");
+        Font* font = fontcache_GetFont("capsfont.png");
         EXPECT_EQ(font->GetTexture(), *first);
         EXPECT_EQ(Resources::I->GetTextureCount("capsfont.png"), 2);
         // The first load fixed the settings.
@@ -278,7 +286,7 @@ TEST_F(FontGlDeathTest, OnlyTheTwoKnownImagesMakeFonts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Write("other.png", 10, 19);
-    EXPECT_EXIT(Resources::I->GetFont("other.png"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(fontcache_GetFont("other.png"), ::testing::ExitedWithCode(1),
                 "This font cannot be instantiated by Resources");
 }
 
@@ -304,13 +312,11 @@ TEST_F(FontGlDeathTest, DestroyingTheManagerDeletesBothFontCaches)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Write("font.png", 83, 19);
     Write("bmpage.png", 3, 19);
-    mDir.Write("one.fnt", "info face=\"x\"\ncommon lineHeight=10 base=8 scaleW=40 scaleH=19 "
-                          "pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n"
-                          "page id=0 file=\"bmpage.png\"\nchars count=0\n");
+    mDir.Write("one.fnt", kOnePageFont);
     EXPECT_EXIT(
         {
-            Resources::I->GetFont("font.png");
-            Resources::I->GetBmFont("one.fnt");
+            fontcache_GetFont("font.png");
+            fontcache_GetBmFont("one.fnt");
             static TexRef* held = new TexRef(Resources::I->LoadTexture("held.png"));
             (void)held;
             testing::internal::CaptureStdout();
@@ -322,4 +328,67 @@ TEST_F(FontGlDeathTest, DestroyingTheManagerDeletesBothFontCaches)
             exit(fontsReported ? 3 : 0);
         },
         ::testing::ExitedWithCode(0), "Unreleased Texture 'held.png' with 1 references");
+}
+
+// The font caches live in the text layer, yet a reload of the manager still gives both kinds
+// of font a new upload of their texture, in the records they hold, and the text draws as before.
+TEST_F(FontGl, FontsKeepTheirTexturesThroughAReload)
+{
+    FontImage image = Write("font.png", 83, 19);
+    Write("bmpage.png", 3, 19);
+    mDir.Write("one.fnt", kOnePageFont);
+    Font* scanned = fontcache_GetFont("font.png");
+    BmFont* bitmap = fontcache_GetBmFont("one.fnt");
+    Texture* records[] = {scanned->GetTexture(), *bitmap->mTexture};
+    unsigned long uploads[2];
+    for (int i = 0; i < 2; i++)
+    {
+        ASSERT_NE(records[i], nullptr);
+        uploads[i] = records[i]->upload;
+    }
+
+    Resources::I->Reload();
+    EXPECT_EQ(fontcache_GetFont("font.png"), scanned);
+    EXPECT_EQ(fontcache_GetBmFont("one.fnt"), bitmap);
+    EXPECT_EQ(scanned->GetTexture(), records[0]);
+    EXPECT_EQ(*bitmap->mTexture, records[1]);
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_GT(records[i]->upload, uploads[i]) << records[i]->name;
+        EXPECT_TRUE(glIsTexture(records[i]->id)) << records[i]->name;
+    }
+
+    CompiledText text("font.png");
+    text.SetText("a");
+    text.SetColor(0, 1, 0, 1);
+    text.Draw(Vector(100, 300));
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    InkBox box = FindInk(50, 250, 200, 350, 1);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.right, 100 + image.glyphs[0].width - 1);
+    EXPECT_EQ(box.top, 300 - 19);
+}
+
+// A manager built later publishes itself as Resources::I and gets fonts of its own, on its own
+// textures; deleting it deletes those and leaves the first manager's fonts whole. Run in a child
+// process, which is left with the second manager gone.
+TEST_F(FontGlDeathTest, AManagerBuiltLaterHasFontsOfItsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("bmpage.png", 3, 19);
+    mDir.Write("one.fnt", kOnePageFont);
+    EXPECT_EXIT(
+        {
+            BmFont* first = fontcache_GetBmFont("one.fnt");
+            Resources* second = new Resources();
+            BmFont* own = fontcache_GetBmFont("one.fnt");
+            bool separate = own != first && fontcache_GetBmFont("one.fnt") == own &&
+                            *own->mTexture != *first->mTexture &&
+                            second->GetTextureCount("bmpage.png") == 1;
+            delete second;
+            bool firstWhole = glIsTexture(first->mTexture->id) && first->mTextureScale > 0;
+            fprintf(stderr, "separate %d, first whole %d\n", separate ? 1 : 0, firstWhole ? 1 : 0);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "separate 1, first whole 1\n");
 }

@@ -1,5 +1,6 @@
-// System: input delivery order, modifiers, deferred state switches, pointer lifetimes and the
-// assertions that guard them, driven with recording states instead of the game's screens.
+// System: the screens and programs made at start-up, input delivery order, modifiers, deferred
+// state switches, pointer lifetimes and the assertions that guard them, driven with recording
+// states instead of the game's screens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "audio/sound.h"
 #include "core/platform.h"
 #include "core/pointer.h"
+#include "render/gprogram.h"
 #include "render/resources.h"
 #include "tempdir.h"
 
@@ -100,7 +102,52 @@ protected:
 };
 
 using Log = std::vector<std::string>;
+
+// The makers handed to the System at start-up: each notes its screen and whether the shader
+// programs were registered yet when it was called.
+Log* sMade = nullptr;
+std::string Made(const char* screen)
+{
+    bool programs = Resources::I->GetProgram("color") != nullptr;
+    return std::string(screen) + (programs ? " after the programs" : " before the programs");
+}
+State* MakeLevel(System* system)
+{
+    sMade->push_back(Made("level"));
+    return new RecordingState(system, "level", sMade);
+}
+State* MakeTitle(System* system)
+{
+    sMade->push_back(Made("title"));
+    return new RecordingState(system, "title", sMade);
+}
 } // namespace
+
+// The first surface makes the level screen, then the title screen, with the makers the System
+// was handed, and registers the shader programs after both (the level screen's constructor
+// starts the music before any program exists). A later surface makes no screens again.
+TEST(SystemStartup, TheLevelScreenThenTheTitleScreenThenThePrograms)
+{
+    vktest::TempDir config;
+    vktest::ConfigFolderScope scope(config.Path());
+    Log made;
+    sMade = &made;
+    System system;
+    system.mScreenMakers.level = MakeLevel;
+    system.mScreenMakers.title = MakeTitle;
+    system.SurfaceCreated(); // no GL context: the GL library ignores the programs' calls
+    EXPECT_EQ(made, Log({"level before the programs", "title before the programs"}));
+    EXPECT_NE(Resources::I->GetProgram("color"), nullptr);
+    EXPECT_EQ(Resources::I->GetProgram("button"), gl_ButtonProg);
+    ASSERT_NE(system.mGameState, nullptr);
+    ASSERT_NE(system.mIntroState, nullptr);
+    EXPECT_NE(system.mGameState, system.mIntroState);
+
+    system.ChangeState(system.mIntroState);
+    made.clear();
+    system.SurfaceCreated(); // a new context: a reload, with the same screens
+    EXPECT_EQ(made, Log());
+}
 
 TEST_F(SystemTest, FirstChangeStateEntersAtOnce)
 {
@@ -262,6 +309,21 @@ TEST(SystemWithoutStateDeathTest, DrawAndHandleEventsNeedAState)
                  "Assertion 'mCurrentState != NULL' failed at src/system:[0-9]+ in DrawFrame");
     EXPECT_DEATH(system.HandleEvents(),
                  "Assertion 'mCurrentState != NULL' failed at src/system:[0-9]+ in HandleEvents");
+}
+
+// A System whose builder handed it no screen makers cannot start.
+TEST(SystemWithoutStateDeathTest, SurfaceCreatedNeedsTheScreenMakers)
+{
+    vktest::TempDir config;
+    vktest::ConfigFolderScope scope(config.Path());
+    System system;
+    EXPECT_DEATH(system.SurfaceCreated(), "Assertion 'mScreenMakers.level != nullptr' failed at "
+                                          "src/system:[0-9]+ in SurfaceCreated");
+    system.mScreenMakers.level = MakeLevel;
+    Log made;
+    sMade = &made;
+    EXPECT_DEATH(system.SurfaceCreated(), "Assertion 'mScreenMakers.title != nullptr' failed at "
+                                          "src/system:[0-9]+ in SurfaceCreated");
 }
 
 TEST(PointerDeathTest, DestroyedWhileDown)
