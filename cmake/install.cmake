@@ -17,7 +17,7 @@ set(VK_DIST_OUT "${CMAKE_BINARY_DIR}/dist")
 # optimises (fortify needs it, and it does not mix with the sanitizers), and the program's
 # relocations made read-only at start.
 if(NOT VK_SANITIZE)
-  foreach(target ${VK_ENGINE_LIBRARIES} vkgame vaultkeep)
+  foreach(target ${VK_ENGINE_LIBRARIES} ${VK_GAME_LIBRARIES} vaultkeep)
     target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   endforeach()
 endif()

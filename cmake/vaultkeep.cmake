@@ -32,10 +32,10 @@ endfunction()
 # One static library per engine layer, vk<layer> (vkcore ... vkapp), each linking only the
 # layers below it and the system libraries its own files call, so that a call from a layer
 # into one above it leaves an undefined symbol (tests/linkcheck.cmake proves there is none).
-# vkengine links them all, for whatever sits on the engine; vkgame is the game, above them,
-# and nothing links back to it. Headers are included by their path under src/
+# vkengine links them all, for whatever sits on the engine; the game's room libraries sit
+# above them (vkgame links those), and nothing links back to them. Headers are included by their path under src/
 # ("render/drawing.h"), so that every include names its layer. VK_ENGINE_LIBRARIES lists the
-# layer libraries, lowest first.
+# layer libraries, lowest first, and VK_GAME_LIBRARIES the game's.
 function(vk_add_libraries)
   set(below "")
   set(libraries "")
@@ -56,9 +56,21 @@ function(vk_add_libraries)
   add_library(vkengine INTERFACE)
   target_link_libraries(vkengine INTERFACE ${libraries})
 
-  file(GLOB game_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/*/*.cpp")
-  vk_tag_sources(${game_sources})
-  add_library(vkgame STATIC ${game_sources})
-  target_link_libraries(vkgame PUBLIC vkengine)
+  # The game's rooms, each its own library over the ones before it: the world (no GL of its
+  # own; the render layer only decodes its level picture), the screens, the tools. vkgame
+  # links them all.
+  file(GLOB world_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/world/*.cpp")
+  file(GLOB screens_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/screens/*.cpp")
+  file(GLOB tools_sources CONFIGURE_DEPENDS "${VK_ROOT}/src/game/tools/*.cpp")
+  vk_tag_sources(${world_sources} ${screens_sources} ${tools_sources})
+  add_library(vkworld STATIC ${world_sources})
+  target_link_libraries(vkworld PUBLIC vkrender)
+  add_library(vkscreens STATIC ${screens_sources})
+  target_link_libraries(vkscreens PUBLIC vkworld vkengine)
+  add_library(vktools STATIC ${tools_sources})
+  target_link_libraries(vktools PUBLIC vkscreens)
+  add_library(vkgame INTERFACE)
+  target_link_libraries(vkgame INTERFACE vktools)
   set(VK_ENGINE_LIBRARIES ${libraries} PARENT_SCOPE)
+  set(VK_GAME_LIBRARIES vkworld vkscreens vktools PARENT_SCOPE)
 endfunction()
