@@ -27,7 +27,6 @@ its post, and a unit that strayed walks back to its post.
 import argparse
 import math
 import os
-import subprocess
 import sys
 import time
 import types
@@ -39,6 +38,7 @@ from .policy import (BOX_MARGIN_ONE, END_CLICK, ENGAGE, FIX_REACH, FIX_SAFE, FIX
                      RECORD_BOX_MARGIN, RECORD_SAME_TARGET, RECORD_SLICE, RECORD_SQUAD_GONE,
                      RECORD_SQUAD_JUMP, RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TILE,
                      TITLE_REST)
+from . import statedump
 from .screen import Sight, Window, write_png
 from .screenplayer import ROOT, Player
 
@@ -135,35 +135,28 @@ class Defender(Player):
         path = self.recording + ".now"
         with open(path, "w") as f:
             f.write(body + "end %d\n" % frames)
-        env = dict(os.environ, VAULTKEEP_REPLAY_DUMP="end")
-        env.pop("DISPLAY", None)
-        out = subprocess.run([self.binary, "--replay", path, "--headless"], env=env,
-                             cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        text = out.stdout.decode(errors="replace")
-        if out.returncode != 0 or "state after frame" not in text:
-            self.log("no exact view: the replay so far gave status %d" % out.returncode)
+        state, why = statedump.replay(self.binary, path, "end", cwd=ROOT)
+        if state is None:
+            self.log("no exact view: %s" % why)
             return None
-        view = types.SimpleNamespace(rgb=sight.rgb, units=[], broken=[], paused=True, end=None)
-        kind = None
-        for line in text[text.index("state after frame"):].split("\n"):
-            words = line.split()
-            if len(words) >= 6 and words[0] == "level" and words[2] == "status":
-                # What looked like the banner may have been the end message over it.
-                view.end = {"1": None, "2": "lost", "3": "won"}.get(words[3], "over")
-                view.paused = words[5] == "1"
-            if len(words) >= 5 and words[0] == "live":
-                kind, x, y = words[2], float(words[4]), float(words[5])
+        # What looked like the banner may have been the end message over it.
+        view = types.SimpleNamespace(rgb=sight.rgb, units=[], broken=[],
+                                     paused=state.level["paused"] == "1",
+                                     end=None if state.status == "playing" else state.status)
+        for o in state.live("unit", "intruder"):
+            if o.whole("health") == 0:
                 continue
-            if kind in ("unit", "intruder") and words[:1] == ["health"] and words[1] != "0":
-                self.next_figure += 1
-                view.units.append({
-                    "id": self.next_figure, "x": int(x + 11 + MAP_X),
-                    "y": int(y + 11 + MAP_Y), "health": int(words[1]), "whole": True,
-                    "side": "intruder" if kind == "intruder" else
-                    ("engineer" if words[3] == "1" else "trooper")})
-            elif kind == "door" and words[:1] == ["orientation"] and words[7] == "1":
+            x, y = o.numbers("at")
+            self.next_figure += 1
+            view.units.append({
+                "id": self.next_figure, "x": int(x + 11 + MAP_X), "y": int(y + 11 + MAP_Y),
+                "health": o.whole("health"), "whole": True,
+                "side": "intruder" if o.kind == "intruder" else
+                ("engineer" if o["type"] == "1" else "trooper")})
+        for o in state.live("door"):
+            if o["broken"] == "1":
+                x, y = o.numbers("at")
                 view.broken.append((int(x + 16 + MAP_X), int(y + 16 + MAP_Y)))
-            kind = None
         return view
 
     def order(self, unit, kind, target, point, why):
