@@ -6,7 +6,8 @@ banner, the countdown and the end message. It acts on what it saw 0.7 s earlier,
 most one command (a box selection, a click or the Space key) per 0.7 s of real time, paused or
 not, and moves the mouse and presses keys through X with xdotool. With the pause (the default)
 it stops the level whenever a new intruder comes into view and then once a second of a fight,
-selects and orders while the level stands still, and resumes.
+selects and orders while the level stands still, and resumes. Its thresholds are those of
+policy.txt, which the human-paced player of the tests reads too.
 
 Usage:
   scripts/with-display.sh tests/tools/screen-player.py [--level N] [--runs N] [--no-pause]
