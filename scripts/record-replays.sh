@@ -14,12 +14,12 @@
 # games; the replay test (tests/e2e/test_replays.sh) names the replay and the first frame that
 # differs. Each game starts on the title screen with Return. "lost" games leave the squad idle
 # until the level is lost (lost2 wins level 1 first). Levels to be won are defended by
-# scripts/record-player.py, which pauses the level every half second of play, reads the screen
-# and gives the squad its orders with the mouse (see there); a level it loses ends the try. A
-# recording is checked before it is kept: its outcome must be the one asked for and a headless
-# replay of it must end with the recorded digest. A game that fails that is played again, in up
-# to VK_RECORD_TRIES (default 3) rounds of VK_RECORD_PARALLEL (default 1) tries side by side;
-# the script fails if no try gives it.
+# tests/tools/record-player.py, which pauses the level every half second of play, reads the
+# screen and gives the squad its orders with the mouse (see there); a level it loses ends the
+# try. A recording is checked before it is kept: its outcome must be the one asked for and a
+# headless replay of it must end with the recorded digest. A game that fails that is played
+# again, in up to VK_RECORD_TRIES (default 3) rounds of VK_RECORD_PARALLEL (default 1) tries
+# side by side; the script fails if no try gives it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export SDL_AUDIODRIVER=dummy
@@ -48,7 +48,7 @@ if [ "${1:-}" = --play ]; then
   quit() { sleep 1; key Escape; sleep 1; key Escape; }
   # Defends the given number of levels from the title screen on; fails unless the last one
   # played was won (a lost level is not played again).
-  defend() { "$root/scripts/record-player.py" --window "$window" --levels "$1" \
+  defend() { "$root/tests/tools/record-player.py" --window "$window" --levels "$1" \
     --log "$file.log" --recording "$file" --binary "$binary"; }
   case "$name" in
   lost1)

@@ -1,9 +1,10 @@
-// A player with a person's limits on the real level logic: what it knows is the screen of
-// 42 frames ago, its hand follows what it already knows on the current screen, and it gives
-// one command per 42 frames through the level's own pointer handling.
+// A player with a person's limits on the real level logic: what it knows is the screen of a
+// reaction time ago, its hand follows what it already knows on the current screen, and it
+// gives one command per reaction time through the level's own pointer handling.
 #include "humanplayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -14,6 +15,7 @@
 #include "game/world/intruder.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
+#include "playerpolicy.h"
 
 namespace vktest
 {
@@ -21,28 +23,54 @@ namespace
 {
 const float kTick = 1.0f / 60;
 const Vector kMapOffset(32, 64); // where the level view draws the map's top-left corner
-// A unit below this health goes to a medkit once no intruder is in sight.
-const int kHealBelow = 70;
-// While intruders are close, a unit this hurt steps back to a medkit within the distance.
-const int kRetreatBelow = 40;
-const float kRetreatDistance = 160;
-// Intruders closer than this to a squad unit that sees them are fought.
-const float kEngageDistance = 224;
-// No engineer is sent to a broken door with an intruder this close to it.
-const float kFixSafeDistance = 320;
-// The engineer leaves its post only for doors this close to it.
-const float kFixReach = 288;
-// Frames of play between two pauses in a fight.
-const int kPauseEvery = 60;
-// A unit farther than this from its post walks back once no intruder is in sight.
-const float kStrayDistance = 96;
-// An attack order is given again after this many ticks: it ends when the target steps out
-// of sight, and a click that landed on a door gave no attack at all.
-const int kReattackTicks = 120;
-// A door being fixed is left to its engineer this long (the work takes 8 s).
-const int kFixTicks = 60 * 12;
-// A unit sent back to its post is given that long to get there.
-const int kReturnTicks = 60 * 5;
+
+// The shared policy's thresholds (tests/tools/players/policy.txt) in this player's units:
+// health points, world pixels, and frames or ticks of 60 a second.
+struct Thresholds
+{
+    int reactionFrames;    // between seeing and acting, and between two commands
+    int healBelow;         // with no intruder in sight, a unit below this goes to a medkit
+    int retreatBelow;      // in a fight, a unit this hurt steps back to a medkit ...
+    float retreatDistance; // ... within this distance
+    float engageDistance;  // intruders a squad unit sees closer than this are fought
+    float fixSafeDistance; // no engineer goes to a broken door with an intruder this close
+    float fixReach;        // the engineer leaves its post only for doors this close to it
+    int pauseEveryFrames;  // frames of play between two pauses in a fight
+    float strayDistance;   // a unit farther from its post walks back once all is quiet
+    int reattackTicks;     // after these an attack on the same intruder is ordered again
+    int fixTicks;          // a door being fixed is left to its engineer this long
+    int returnTicks;       // a unit sent back to its post is given this long to get there
+    float boxMarginOne;    // the box round one unit reaches this far past its centre
+    float boxMarginGroup;  // and the box round several units past theirs
+};
+
+// Read on first use, so that a test program without the file fails only in its player tests.
+const Thresholds& Policy()
+{
+    static const Thresholds thresholds = []
+    {
+        const PlayerPolicy& p = playerpolicy_Shared();
+        auto whole = [&p](const char* name) { return static_cast<int>(std::lround(p.Get(name))); };
+        auto pixels = [&p](const char* name) { return static_cast<float>(p.Get(name)); };
+        Thresholds t;
+        t.reactionFrames = p.Frames("reaction");
+        t.healBelow = whole("heal_below");
+        t.retreatBelow = whole("retreat_below");
+        t.retreatDistance = pixels("retreat_reach");
+        t.engageDistance = pixels("engage");
+        t.fixSafeDistance = pixels("fix_safe");
+        t.fixReach = pixels("fix_reach");
+        t.pauseEveryFrames = p.Frames("pause_every");
+        t.strayDistance = pixels("stray");
+        t.reattackTicks = p.Frames("reattack");
+        t.fixTicks = p.Frames("fix_wait");
+        t.returnTicks = p.Frames("return_wait");
+        t.boxMarginOne = pixels("box_margin_one");
+        t.boxMarginGroup = pixels("box_margin_group");
+        return t;
+    }();
+    return thresholds;
+}
 
 const SeenObject* Find(const Picture& picture, const GameObject* id)
 {
@@ -122,10 +150,11 @@ HumanOutcome HumanPlayer::Play(float maxSeconds)
     while (mGame->mStatus == StatusPlaying && mTicks < maxTicks && mFrame < 4 * maxTicks)
     {
         mHistory.push_back(Look());
-        if (mHistory.size() > static_cast<size_t>(kReactionFrames) + 1)
+        if (mHistory.size() > static_cast<size_t>(Policy().reactionFrames) + 1)
             mHistory.erase(mHistory.begin());
-        if (mHistory.size() == static_cast<size_t>(kReactionFrames) + 1 &&
-            mFrame - mLastCommand >= kReactionFrames && Decide(mHistory.front(), mHistory.back()))
+        if (mHistory.size() == static_cast<size_t>(Policy().reactionFrames) + 1 &&
+            mFrame - mLastCommand >= Policy().reactionFrames &&
+            Decide(mHistory.front(), mHistory.back()))
             mLastCommand = mFrame;
         // The level's own pause holds its update still; the frame goes on.
         if (!mGame->mPaused)
@@ -166,7 +195,7 @@ Vector HumanPlayer::AimPoint(const SeenObject& target, const Picture& now) const
 bool HumanPlayer::IntruderNear(const std::vector<const SeenObject*>& intruders, Vector where)
 {
     for (const SeenObject* i : intruders)
-        if (Distance(i->center, where) < kFixSafeDistance)
+        if (Distance(i->center, where) < Policy().fixSafeDistance)
             return true;
     return false;
 }
@@ -252,7 +281,7 @@ bool HumanPlayer::SelectExactly(const std::vector<const SeenObject*>& units, con
         }
     if (!any)
         return false;
-    float margin = units.size() == 1 ? 5 : 12;
+    float margin = units.size() == 1 ? Policy().boxMarginOne : Policy().boxMarginGroup;
     Drag(min - Vector(margin, margin), max + Vector(margin, margin));
     mLastBox = wanted;
     return true;
@@ -296,7 +325,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             done = unit->health >= 100 && it->second.ordered >= 0;
         if (!done && it->second.kind == TaskFix)
             done = target == nullptr || !target->broken ||
-                   (it->second.ordered >= 0 && mTicks - it->second.ordered > kFixTicks);
+                   (it->second.ordered >= 0 && mTicks - it->second.ordered > Policy().fixTicks);
         it = done ? mTasks.erase(it) : std::next(it);
     }
 
@@ -338,7 +367,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
     std::vector<const SeenObject*> threats;
     for (const SeenObject* intruder : intruders)
         for (const SeenObject* unit : squad)
-            if (Distance(unit->center, intruder->center) < kEngageDistance &&
+            if (Distance(unit->center, intruder->center) < Policy().engageDistance &&
                 CanSee(unit->center, intruder->center))
             {
                 threats.push_back(intruder);
@@ -352,7 +381,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             fresh |= mHandledThreats.insert(t->id).second;
         // With the pause, every new intruder, and then each second of a fight, is worth a stop
         // to give all the orders at once.
-        if (mPauseAllowed && !mPaused && (fresh || mFrame - mResumed >= kPauseEvery))
+        if (mPauseAllowed && !mPaused && (fresh || mFrame - mResumed >= Policy().pauseEveryFrames))
         {
             mGame->KeyDown(0, Platform::KeySpace);
             mPaused = mGame->mPaused;
@@ -367,9 +396,9 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             return true;
         for (const SeenObject* unit : squad)
         {
-            if (unit->health > kRetreatBelow || mTasks.count(unit->id) || squad.size() < 2)
+            if (unit->health > Policy().retreatBelow || mTasks.count(unit->id) || squad.size() < 2)
                 continue;
-            if (const SeenObject* medkit = medkitFor(unit, kRetreatDistance))
+            if (const SeenObject* medkit = medkitFor(unit, Policy().retreatDistance))
             {
                 mTasks[unit->id] = Task{TaskHeal, medkit->id, -1};
                 pending(true, &gave);
@@ -401,7 +430,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             return true;
         const SeenObject* aim = Find(now, target->id);
         if (aim != nullptr &&
-            (target->id != mAttackTarget || mTicks - mAttackOrdered > kReattackTicks))
+            (target->id != mAttackTarget || mTicks - mAttackOrdered > Policy().reattackTicks))
         {
             Click(AimPoint(*aim, now));
             for (const SeenObject* unit : fighters)
@@ -428,7 +457,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
     // A hurt unit goes to the nearest medkit.
     for (const SeenObject* unit : squad)
     {
-        if (unit->health >= kHealBelow || mTasks.count(unit->id))
+        if (unit->health >= Policy().healBelow || mTasks.count(unit->id))
             continue;
         const SeenObject* medkit = medkitFor(unit, 1e9f);
         if (medkit == nullptr)
@@ -444,7 +473,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             continue;
         const SeenObject* door = nullptr;
         for (const SeenObject* d : doors)
-            if (d->broken && Distance(d->center, mPosts[unit->id]) < kFixReach &&
+            if (d->broken && Distance(d->center, mPosts[unit->id]) < Policy().fixReach &&
                 Reachable(*unit, *d) && !IntruderNear(intruders, d->center) &&
                 (door == nullptr ||
                  Distance(d->center, mPosts[unit->id]) < Distance(door->center, mPosts[unit->id])))
@@ -458,10 +487,11 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
     // Strayed units walk back to their posts, one at a time.
     for (const SeenObject* unit : squad)
     {
-        if (mTasks.count(unit->id) || Distance(unit->center, mPosts[unit->id]) < kStrayDistance)
+        if (mTasks.count(unit->id) ||
+            Distance(unit->center, mPosts[unit->id]) < Policy().strayDistance)
             continue;
         auto sent = mSentBack.find(unit->id);
-        if (sent != mSentBack.end() && mTicks - sent->second < kReturnTicks)
+        if (sent != mSentBack.end() && mTicks - sent->second < Policy().returnTicks)
             continue;
         if (SelectExactly({unit}, now, false))
             return true;

@@ -1,7 +1,8 @@
 // Test helper: a player with a person's limits, driving the real level logic through the real
-// pointer commands. It sees only what the screen shows, acts on what it saw 42 frames (0.7 s)
-// earlier, gives at most one command (a selection or an order) per 42 frames and, when
-// allowed, pauses the level with Space to think and command while the world stands still.
+// pointer commands. It sees only what the screen shows, acts on what it saw a reaction time
+// (0.7 s, 42 frames) earlier, gives at most one command (a selection or an order) per reaction
+// time and, when allowed, pauses the level with Space to think and command while the world
+// stands still. Its thresholds are those of the shared player policy (playerpolicy.h).
 #pragma once
 
 #include <map>
@@ -64,9 +65,6 @@ public:
     // Plays frames until the level ends or the level time passes maxSeconds.
     HumanOutcome Play(float maxSeconds);
 
-    // Frames between seeing something and acting on it, and between two commands.
-    static const int kReactionFrames = 42;
-
 private:
     Picture Look() const;
     // Gives at most one command from what was seen (known) and the current screen (aim).
@@ -105,7 +103,7 @@ private:
     int mPauses;
     int mResumed; // frame of the last resume
     Pointer mPointer;
-    std::vector<Picture> mHistory;               // of the last kReactionFrames + 1 frames
+    std::vector<Picture> mHistory;               // of the last reaction time's frames + 1
     std::map<const GameObject*, Vector> mPosts;  // squad unit -> its starting centre
     std::map<const GameObject*, Task> mTasks;    // squad unit -> what it was sent to do
     std::map<const GameObject*, int> mSentBack;  // squad unit -> tick it was sent to its post

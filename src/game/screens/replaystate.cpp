@@ -1,7 +1,7 @@
-// The canonical state text of a level and its digest, for comparing two runs of one game.
+// The canonical state of a level and its digest, for comparing two runs of one game, and its
+// key=value dump for the readers of a replay's state.
 #include "game/screens/replaystate.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <typeinfo>
 
@@ -14,25 +14,32 @@
 
 namespace
 {
-class Writer
+// Nine significant digits name every float exactly.
+std::string Num(float value)
 {
-public:
-    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buffer[512];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        mText += buffer;
-        mText += '\n';
-    }
-    std::string mText;
-};
+    char buffer[32];
+    snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    return buffer;
+}
 
-double D(float value)
+std::string Num(int value)
 {
-    return static_cast<double>(value);
+    return std::to_string(value);
+}
+
+std::string Num(size_t value)
+{
+    return std::to_string(value);
+}
+
+std::string Flag(bool value)
+{
+    return value ? "1" : "0";
+}
+
+StateField Named(const char* key, std::vector<std::string> items)
+{
+    return StateField{key, std::move(items), true};
 }
 
 // "live N", "dead N" or "none": where an object stands in the level's lists.
@@ -71,83 +78,163 @@ const char* KindOf(const GameObject* object)
     return "object";
 }
 
-void WriteObject(Writer& w, const GameState& game, const char* list, size_t index,
-                 const GameObject* object)
+StateField OrderTarget(const GameState& game, const Action* action)
 {
-    w.Line("%s %zu %s at %.9g %.9g to %.9g %.9g vel %.9g %.9g removed %d", list, index,
-           KindOf(object), D(object->mPosition.x), D(object->mPosition.y),
-           D(object->mDesiredPosition.x), D(object->mDesiredPosition.y), D(object->mVelocity.x),
-           D(object->mVelocity.y), object->mRemoved ? 1 : 0);
+    if (action->mKind == ActionPathing)
+    {
+        std::vector<std::string> tiles;
+        for (const IVec& tile : static_cast<const PathingAction*>(action)->mPath)
+            tiles.push_back(std::to_string(tile.x) + "," + std::to_string(tile.y));
+        return Named("path", tiles);
+    }
+    return Named("target", {Ref(game, static_cast<const InteractAction*>(action)->mTarget)});
+}
+
+void AddObject(std::vector<StateLine>& lines, const GameState& game, const char* list, size_t index,
+               const GameObject* object)
+{
+    lines.push_back(
+        StateLine{false,
+                  {Named(list, {Num(index)}), StateField{"kind", {KindOf(object)}, false},
+                   Named("at", {Num(object->mPosition.x), Num(object->mPosition.y)}),
+                   Named("to", {Num(object->mDesiredPosition.x), Num(object->mDesiredPosition.y)}),
+                   Named("vel", {Num(object->mVelocity.x), Num(object->mVelocity.y)}),
+                   Named("removed", {Flag(object->mRemoved)})}});
     if (const Playable* unit = dynamic_cast<const Playable*>(object))
     {
-        w.Line("  health %d type %d facing %.9g %.9g selected %d keys %d%d%d%d idle %.9g %.9g",
-               unit->mHealth, unit->mType, D(unit->mFacing.x), D(unit->mFacing.y),
-               unit->mSelected ? 1 : 0, unit->mMoveLeft ? 1 : 0, unit->mMoveRight ? 1 : 0,
-               unit->mMoveUp ? 1 : 0, unit->mMoveDown ? 1 : 0, D(unit->mIdleTimer),
-               D(unit->mIdleTurn));
+        std::string keys = Flag(unit->mMoveLeft) + Flag(unit->mMoveRight) + Flag(unit->mMoveUp) +
+                           Flag(unit->mMoveDown);
+        lines.push_back(
+            StateLine{true,
+                      {Named("health", {Num(unit->mHealth)}), Named("type", {Num(unit->mType)}),
+                       Named("facing", {Num(unit->mFacing.x), Num(unit->mFacing.y)}),
+                       Named("selected", {Flag(unit->mSelected)}), Named("keys", {keys}),
+                       Named("idle", {Num(unit->mIdleTimer), Num(unit->mIdleTurn)})}});
         for (const Action* action : unit->mActions)
         {
-            std::string head = "  order " + std::to_string(action->mKind) + " progress " +
-                               std::to_string(action->mProgress) + "/" +
-                               std::to_string(action->mDuration);
-            char timer[32];
-            snprintf(timer, sizeof timer, " timer %.9g", D(action->mTimer));
-            head += timer;
-            if (action->mKind == ActionPathing)
-            {
-                const PathingAction* path = static_cast<const PathingAction*>(action);
-                head += " path";
-                for (const IVec& tile : path->mPath)
-                    head += " " + std::to_string(tile.x) + "," + std::to_string(tile.y);
-            }
-            else if (action->mKind == ActionInteract)
-            {
-                const InteractAction* work = static_cast<const InteractAction*>(action);
-                head += " interact " + std::to_string(work->mInteraction) + " target " +
-                        Ref(game, work->mTarget);
-            }
-            w.Line("%s", head.c_str());
+            StateLine order{
+                true,
+                {Named("order", {Num(action->mKind)}),
+                 Named("progress", {Num(action->mProgress) + "/" + Num(action->mDuration)}),
+                 Named("timer", {Num(action->mTimer)})}};
+            if (action->mKind == ActionInteract)
+                order.fields.push_back(Named(
+                    "interact", {Num(static_cast<const InteractAction*>(action)->mInteraction)}));
+            if (action->mKind == ActionPathing || action->mKind == ActionInteract)
+                order.fields.push_back(OrderTarget(game, action));
+            lines.push_back(order);
         }
         if (const Intruder* intruder = dynamic_cast<const Intruder*>(object))
         {
-            std::string doors;
+            std::vector<std::string> doors;
             for (const Door* door : intruder->mBlockingDoors)
-                doors += " " + Ref(game, door);
-            w.Line("  scan %.9g blocking%s", D(intruder->mScanTimer), doors.c_str());
+                doors.push_back(Ref(game, door));
+            lines.push_back(StateLine{
+                true, {Named("scan", {Num(intruder->mScanTimer)}), Named("blocking", doors)}});
         }
     }
     else if (const Door* door = dynamic_cast<const Door*>(object))
     {
-        w.Line("  orientation %d opening %d locked %d broken %d", door->mOrientation,
-               door->mOpening, door->mLocked ? 1 : 0, door->mBroken ? 1 : 0);
+        lines.push_back(StateLine{true,
+                                  {Named("orientation", {Num(door->mOrientation)}),
+                                   Named("opening", {Num(door->mOpening)}),
+                                   Named("locked", {Flag(door->mLocked)}),
+                                   Named("broken", {Flag(door->mBroken)})}});
         if (const EntryDoor* entry = dynamic_cast<const EntryDoor*>(object))
-            w.Line("  spawn %.9g", D(entry->mSpawnTimer));
+            lines.push_back(StateLine{true, {Named("spawn", {Num(entry->mSpawnTimer)})}});
     }
     else if (const Bullet* bullet = dynamic_cast<const Bullet*>(object))
     {
-        w.Line("  side %d direction %.9g %.9g", bullet->mSide, D(bullet->mDirection.x),
-               D(bullet->mDirection.y));
+        lines.push_back(StateLine{
+            true,
+            {Named("side", {Num(bullet->mSide)}),
+             Named("direction", {Num(bullet->mDirection.x), Num(bullet->mDirection.y)})}});
     }
+}
+
+// An item of the key=value text: its own separators become ':', so that ' ' parts the fields
+// and ',' the items.
+std::string KeyValueItem(std::string item)
+{
+    for (char& c : item)
+        if (c == ' ' || c == ',')
+            c = ':';
+    return item;
 }
 } // namespace
 
+std::vector<StateLine> replaystate_Lines(const GameState& game)
+{
+    std::vector<StateLine> lines;
+    lines.push_back(
+        StateLine{false,
+                  {Named("level", {Num(game.mLevel)}), Named("status", {Num(game.mStatus)}),
+                   Named("paused", {Flag(game.mPaused)}), Named("time", {Num(game.mTimeLeft)})}});
+    lines.push_back(StateLine{false,
+                              {Named("press", {Num(game.mPressActive)}),
+                               Named("from", {Num(game.mPressStart.x), Num(game.mPressStart.y)})}});
+    std::vector<std::string> selection;
+    for (const Playable* unit : game.mSelection)
+        selection.push_back(Ref(game, unit));
+    lines.push_back(StateLine{false, {Named("selection", selection)}});
+    for (size_t i = 0; i < game.mObjects.size(); i++)
+        AddObject(lines, game, "live", i, game.mObjects[i]);
+    for (size_t i = 0; i < game.mDeadObjects.size(); i++)
+        AddObject(lines, game, "dead", i, game.mDeadObjects[i]);
+    lines.push_back(StateLine{false, {Named("spawning", {Num(game.mSpawnQueue.size())})}});
+    return lines;
+}
+
+std::string replaystate_Text(const std::vector<StateLine>& lines)
+{
+    std::string text;
+    for (const StateLine& line : lines)
+    {
+        if (line.detail)
+            text += "  ";
+        bool firstWord = true;
+        for (const StateField& field : line.fields)
+        {
+            if (field.named)
+            {
+                text += firstWord ? "" : " ";
+                text += field.key;
+                firstWord = false;
+            }
+            for (const std::string& item : field.items)
+            {
+                text += firstWord ? "" : " ";
+                text += item;
+                firstWord = false;
+            }
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string replaystate_KeyValueText(const std::vector<StateLine>& lines)
+{
+    std::string text;
+    for (const StateLine& line : lines)
+    {
+        if (line.detail)
+            text += "  ";
+        for (size_t f = 0; f < line.fields.size(); f++)
+        {
+            const StateField& field = line.fields[f];
+            text += (f == 0 ? "" : " ") + field.key + "=";
+            for (size_t i = 0; i < field.items.size(); i++)
+                text += (i == 0 ? "" : ",") + KeyValueItem(field.items[i]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 std::string replaystate_Dump(const GameState& game)
 {
-    Writer w;
-    w.Line("level %d status %d paused %d time %.9g", game.mLevel, game.mStatus,
-           game.mPaused ? 1 : 0, D(game.mTimeLeft));
-    w.Line("press %d from %.9g %.9g", game.mPressActive, D(game.mPressStart.x),
-           D(game.mPressStart.y));
-    std::string selection = "selection";
-    for (const Playable* unit : game.mSelection)
-        selection += " " + Ref(game, unit);
-    w.Line("%s", selection.c_str());
-    for (size_t i = 0; i < game.mObjects.size(); i++)
-        WriteObject(w, game, "live", i, game.mObjects[i]);
-    for (size_t i = 0; i < game.mDeadObjects.size(); i++)
-        WriteObject(w, game, "dead", i, game.mDeadObjects[i]);
-    w.Line("spawning %zu", game.mSpawnQueue.size());
-    return w.mText;
+    return replaystate_Text(replaystate_Lines(game));
 }
 
 uint64_t replaystate_Hash(const std::string& text)

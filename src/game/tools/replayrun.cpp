@@ -2,8 +2,8 @@
 // begin with "replay: ", the number of frames, the outcome (won, lost or playing, the level and
 // the time left) and the digest of the level's state. VAULTKEEP_REPLAY_TRACE=FILE writes the
 // digest of every frame whose digest differs from the frame before, as "frame digest" lines;
-// VAULTKEEP_REPLAY_DUMP=N prints the state text itself after frame N ("end" or 0: after the last
-// frame).
+// VAULTKEEP_REPLAY_DUMP=N prints the state after frame N ("end" or 0: after the last frame) as
+// key=value lines, the facts of the digest's text by name.
 #include "game/tools/replayrun.h"
 
 #include <algorithm>
@@ -82,20 +82,20 @@ public:
     {
         if (mTrace == nullptr && mDumpFrame != frame)
             return;
-        std::string text = replaystate_Dump(*LevelScreen(system));
-        uint64_t digest = replaystate_Hash(text);
+        std::vector<StateLine> lines = replaystate_Lines(*LevelScreen(system));
+        uint64_t digest = replaystate_Hash(replaystate_Text(lines));
         // Only changes: the title screen and an ended level leave the state as it is.
         if (mTrace != nullptr && (frame == 1 || digest != mLastDigest))
             fprintf(mTrace, "%d %016" PRIx64 "\n", frame, digest);
         mLastDigest = digest;
         if (mDumpFrame == frame)
-            PrintDump(frame, text);
+            PrintDump(frame, lines);
     }
 
     void Finished(System* system, int frames) override
     {
         const GameState* game = LevelScreen(system);
-        std::string text = replaystate_Dump(*game);
+        std::vector<StateLine> lines = replaystate_Lines(*game);
         const char* outcome = game->mLevel == 0               ? "none"
                               : game->mStatus == StatusWon    ? "won"
                               : game->mStatus == StatusFailed ? "lost"
@@ -105,9 +105,9 @@ public:
         // As the HUD shows it: the last step of a won level may take the clock a little below 0.
         printf("replay: outcome %s, level %d, time left %.2f s\n", outcome, game->mLevel,
                std::max(0.0, static_cast<double>(game->mTimeLeft)));
-        printf("replay: digest %016" PRIx64 "\n", replaystate_Hash(text));
+        printf("replay: digest %016" PRIx64 "\n", replaystate_Hash(replaystate_Text(lines)));
         if (mDumpFrame == 0)
-            PrintDump(frames, text);
+            PrintDump(frames, lines);
         fflush(stdout);
     }
 
@@ -116,10 +116,10 @@ private:
     {
         return static_cast<const GameState*>(system->mGameState);
     }
-    static void PrintDump(int frame, const std::string& text)
+    static void PrintDump(int frame, const std::vector<StateLine>& lines)
     {
         printf("replay: state after frame %d follows\n%sreplay: end of state\n", frame,
-               text.c_str());
+               replaystate_KeyValueText(lines).c_str());
     }
 
     const CommandLine& mLine;

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Defends the levels of a running game window for the golden-replay recordings.
 
 scripts/record-replays.sh starts the game with --record and hands its window to this script,
@@ -12,7 +11,7 @@ as a player's hand would, so the recording is of real play in the real window.
 
 What it looks at: with --recording (the file the game records to), the exact paused state,
 from a headless replay of the recording so far and the game's state dump; otherwise the
-screenshot, through scripts/screen-player.py's readers (health bars, rings, door lights),
+screenshot, through the screen readers of screen.py (health bars, rings, door lights),
 which lose figures in a crowded fight. The end of a level and the pause banner are always read
 from the screen.
 
@@ -22,44 +21,29 @@ their posts if no intruder is near them, and all the others, in one box, shoot a
 until it falls. With no fight on, a hurt unit heals, an engineer mends the broken door nearest
 its post, and a unit that strayed walks back to its post.
 
-  scripts/record-player.py --window WID [--levels N] [--log FILE] [--recording FILE]
-                           [--binary PROGRAM]
+  tests/tools/record-player.py --window WID [--levels N] [--log FILE] [--recording FILE]
+                               [--binary PROGRAM]
 """
 import argparse
-import importlib.util
 import math
 import os
-import subprocess
 import sys
 import time
 import types
 
 import numpy as np
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-_spec = importlib.util.spec_from_file_location("screen_player",
-                                               os.path.join(HERE, "screen-player.py"))
-sp = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(sp)
+from .policy import (BOX_MARGIN_ONE, END_CLICK, ENGAGE, FIX_REACH, FIX_SAFE, FIX_WAIT,
+                     HEAL_BELOW, HEAL_WAIT_RECORD, LEVEL_SECONDS, MAP_X, MAP_Y, REATTACK,
+                     RECORD_BOX_MARGIN, RECORD_SAME_TARGET, RECORD_SLICE, RECORD_SQUAD_GONE,
+                     RECORD_SQUAD_JUMP, RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TILE,
+                     TITLE_REST)
+from . import statedump
+from .screen import Sight, Window, write_png
+from .screenplayer import ROOT, Player
 
-SLICE = float(os.environ.get("VK_RECORD_SLICE", "0.5"))  # seconds of play between two pauses
+SLICE = float(os.environ.get("VK_RECORD_SLICE", RECORD_SLICE))  # seconds of play between pauses
 SHOTS = os.environ.get("VK_RECORD_SHOTS")  # a folder for the picture of every pause
-ENGAGE = 224          # intruders a squad unit sees closer than this are fought
-RETREAT_BELOW = 40    # in a fight, a unit this hurt steps back to a medkit this close
-RETREAT_REACH = 160
-HEAL_BELOW = 70       # with no fight on, a unit below this heals
-HEAL_WAIT = 6.0       # level seconds a heal order is left to run
-SAME_TARGET = 40      # an intruder this close to where a unit's target stood is that target
-REATTACK = 2.0        # level seconds after which the attack on the same intruder is given again
-BOX_MARGIN = 24       # pixels round the fighters' centres of the box that selects them
-FIX_REACH = 288       # an engineer fixes only broken doors this close to its post
-FIX_SAFE = 320        # and only with no intruder this close to the door
-FIX_WAIT = 12.0       # level seconds a fix order is left to run (the work takes 8 s)
-STRAY = 96            # a unit farther than this from its post walks back
-SQUAD_JUMP = 120      # how far a unit may move between two pauses and still be itself
-SQUAD_GONE = 8.0      # level seconds after which a unit not seen any more counts as fallen
-POST_WAIT = 5.0       # level seconds a unit sent to its post is given before it is sent again
 ORANGE = np.array([255, 144, 0])  # a broken door's lights
 
 
@@ -73,7 +57,7 @@ def at(figure):
     return figure["x"], figure["y"]
 
 
-class Defender(sp.Player):
+class Defender(Player):
     """One level's defence: the screen readers of the screen player, orders of its own."""
 
     def __init__(self, window, log, recording=None, binary=None):
@@ -90,7 +74,7 @@ class Defender(sp.Player):
         began = time.monotonic()
         while time.monotonic() - began < limit:
             rgb = self.win.grab()
-            first = sp.Sight(rgb, time.monotonic(), self)
+            first = Sight(rgb, time.monotonic(), self)
             if any(u["side"] != "intruder" for u in first.units) and first.end is None:
                 break
             time.sleep(0.05)
@@ -114,14 +98,14 @@ class Defender(sp.Player):
                        for i, f in enumerate(figures) for j, k in enumerate(self.squad))
         used_f, used_k = set(), set()
         for d, i, j in pairs:
-            if d > SQUAD_JUMP or i in used_f or j in used_k:
+            if d > RECORD_SQUAD_JUMP or i in used_f or j in used_k:
                 continue
             used_f.add(i)
             used_k.add(j)
             f, k = figures[i], self.squad[j]
             k.update(x=f["x"], y=f["y"], seen_at=self.clock, health=f["health"] if f["whole"]
                      else min(k["health"], max(f["health"], 1)))
-        self.squad = [k for k in self.squad if self.clock - k["seen_at"] < SQUAD_GONE]
+        self.squad = [k for k in self.squad if self.clock - k["seen_at"] < RECORD_SQUAD_GONE]
         return [k for j, k in enumerate(self.squad) if j in used_k]
 
     def broken_doors(self, now):
@@ -133,7 +117,7 @@ class Defender(sp.Player):
         found = []
         for ty in range(self.map.rows):
             for tx in range(self.map.cols):
-                x, y = sp.MAP_X + sp.TILE * tx, sp.MAP_Y + sp.TILE * ty
+                x, y = MAP_X + TILE * tx, MAP_Y + TILE * ty
                 for a, b in (((x + 1, y + 10), (x + 30, y + 20)), ((x + 10, y + 1), (x + 20, y + 30))):
                     if all(np.abs(rgb[py, px].astype(int) - ORANGE).max() < 40 for px, py in (a, b)):
                         found.append((x + 16, y + 16))
@@ -151,40 +135,33 @@ class Defender(sp.Player):
         path = self.recording + ".now"
         with open(path, "w") as f:
             f.write(body + "end %d\n" % frames)
-        env = dict(os.environ, VAULTKEEP_REPLAY_DUMP="end")
-        env.pop("DISPLAY", None)
-        out = subprocess.run([self.binary, "--replay", path, "--headless"], env=env,
-                             cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        text = out.stdout.decode(errors="replace")
-        if out.returncode != 0 or "state after frame" not in text:
-            self.log("no exact view: the replay so far gave status %d" % out.returncode)
+        state, why = statedump.replay(self.binary, path, "end", cwd=ROOT)
+        if state is None:
+            self.log("no exact view: %s" % why)
             return None
-        view = types.SimpleNamespace(rgb=sight.rgb, units=[], broken=[], paused=True, end=None)
-        kind = None
-        for line in text[text.index("state after frame"):].split("\n"):
-            words = line.split()
-            if len(words) >= 6 and words[0] == "level" and words[2] == "status":
-                # What looked like the banner may have been the end message over it.
-                view.end = {"1": None, "2": "lost", "3": "won"}.get(words[3], "over")
-                view.paused = words[5] == "1"
-            if len(words) >= 5 and words[0] == "live":
-                kind, x, y = words[2], float(words[4]), float(words[5])
+        # What looked like the banner may have been the end message over it.
+        view = types.SimpleNamespace(rgb=sight.rgb, units=[], broken=[],
+                                     paused=state.level["paused"] == "1",
+                                     end=None if state.status == "playing" else state.status)
+        for o in state.live("unit", "intruder"):
+            if o.whole("health") == 0:
                 continue
-            if kind in ("unit", "intruder") and words[:1] == ["health"] and words[1] != "0":
-                self.next_figure += 1
-                view.units.append({
-                    "id": self.next_figure, "x": int(x + 11 + sp.MAP_X),
-                    "y": int(y + 11 + sp.MAP_Y), "health": int(words[1]), "whole": True,
-                    "side": "intruder" if kind == "intruder" else
-                    ("engineer" if words[3] == "1" else "trooper")})
-            elif kind == "door" and words[:1] == ["orientation"] and words[7] == "1":
-                view.broken.append((int(x + 16 + sp.MAP_X), int(y + 16 + sp.MAP_Y)))
-            kind = None
+            x, y = o.numbers("at")
+            self.next_figure += 1
+            view.units.append({
+                "id": self.next_figure, "x": int(x + 11 + MAP_X), "y": int(y + 11 + MAP_Y),
+                "health": o.whole("health"), "whole": True,
+                "side": "intruder" if o.kind == "intruder" else
+                ("engineer" if o["type"] == "1" else "trooper")})
+        for o in state.live("door"):
+            if o["broken"] == "1":
+                x, y = o.numbers("at")
+                view.broken.append((int(x + 16 + MAP_X), int(y + 16 + MAP_Y)))
         return view
 
     def order(self, unit, kind, target, point, why):
         """Selects the one unit with a small box round it and clicks the point."""
-        m = 5
+        m = BOX_MARGIN_ONE
         self.win.drag(unit["x"] - m, unit["y"] - m, unit["x"] + m, unit["y"] + m)
         time.sleep(0.03)
         self.win.click(*point)
@@ -210,7 +187,7 @@ class Defender(sp.Player):
         if focus is not None:
             fid, fat = focus
             target = next((t for t in threats if t["id"] == fid), None) or min(
-                (t for t in intruders if dist(at(t), fat) < SAME_TARGET),
+                (t for t in intruders if dist(at(t), fat) < RECORD_SAME_TARGET),
                 key=lambda t: dist(at(t), fat), default=None)
         fresh = target is None
         if fresh:
@@ -226,10 +203,10 @@ class Defender(sp.Player):
         points = [at(u) for u in group] + [
             at(f) for f in now.units if f["side"] != "intruder" and "ghost" not in f and
             not any(k["id"] not in ids and dist(at(k), at(f)) < 6 for k in self.squad)]
-        x0 = min(p[0] for p in points) - BOX_MARGIN
-        y0 = min(p[1] for p in points) - BOX_MARGIN
-        x1 = max(p[0] for p in points) + BOX_MARGIN
-        y1 = max(p[1] for p in points) + BOX_MARGIN
+        x0 = min(p[0] for p in points) - RECORD_BOX_MARGIN
+        y0 = min(p[1] for p in points) - RECORD_BOX_MARGIN
+        x1 = max(p[0] for p in points) + RECORD_BOX_MARGIN
+        y1 = max(p[1] for p in points) + RECORD_BOX_MARGIN
         self.win.drag(x0, y0, x1, y1)
         time.sleep(0.03)
         x, y = self.aim_point(target, now)
@@ -270,7 +247,7 @@ class Defender(sp.Player):
 
         def healing(u):
             kind, _, when = self.orders.get(u["id"], (None, None, -1e9))
-            return kind == "heal" and u["health"] < 100 and self.clock - when < HEAL_WAIT
+            return kind == "heal" and u["health"] < 100 and self.clock - when < HEAL_WAIT_RECORD
 
         def fixing(u, broken):
             kind, door, when = self.orders.get(u["id"], (None, None, -1e9))
@@ -313,7 +290,7 @@ class Defender(sp.Player):
                 continue
             if u["side"] == "engineer" and self.fix(u, broken, intruders):
                 continue
-            if dist(at(u), post) > STRAY and not (kind == "post" and age < POST_WAIT) and \
+            if dist(at(u), post) > STRAY and not (kind == "post" and age < RETURN_WAIT) and \
                     self.free_point(post, now):
                 self.order(u, "post", post, post, "back to its post")
 
@@ -353,7 +330,7 @@ class Defender(sp.Player):
                 if not paused.paused:
                     continue
             if SHOTS:
-                sp.write_png(os.path.join(SHOTS, "%04d.png" % self.pauses), paused.rgb)
+                write_png(os.path.join(SHOTS, "%04d.png" % self.pauses), paused.rgb)
                 self.log("picture %04d" % self.pauses)
             self.command_all(paused)
             self.win.key("space")
@@ -371,20 +348,20 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "vaultkeep"),
                     help="the game, to replay the recording so far")
     args = ap.parse_args()
-    window = sp.Window(args.window)
+    window = Window(args.window)
     log = open(args.log, "w") if args.log else None
-    window.xdo("mousemove", "--window", window.wid, sp.W // 2, sp.H - 40, "key", "Return")
+    window.xdo("mousemove", "--window", window.wid, *TITLE_REST, "key", "Return")
     outcome = None
     for level in range(1, args.levels + 1):
         if level > 1:
             # A click on the end message of a won level loads the next one.
-            window.click(sp.W // 2, sp.H - 60)
+            window.click(*END_CLICK)
             time.sleep(1.0)
         defender = Defender(window, log, args.recording, args.binary)
         if not defender.begin():
             print("level %d: no squad on the screen" % level, file=sys.stderr)
             return 1
-        outcome = defender.defend(sp.LEVEL_SECONDS * 6)
+        outcome = defender.defend(LEVEL_SECONDS * 6)
         print("level %d: %s (%d pauses, %d commands)" % (level, outcome, defender.pauses,
                                                          defender.commands), flush=True)
         if outcome != "won":
