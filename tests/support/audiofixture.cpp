@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "audio/linuxsound.h"
+#include "testenv.h"
 
 namespace vktest
 {
@@ -109,19 +110,18 @@ bool WaitFor(const std::function<bool()>& condition, double limitSeconds)
 
 std::string ThirdPartyAudio(const std::string& name)
 {
-    const char* root = getenv("VK_TESTDATA");
-    return std::string(root != nullptr ? root : "tests/thirdparty") + "/audio/" + name;
+    return TestDataPath("audio/" + name);
 }
 
 void AudioTest::SetUp()
 {
     mRoot = std::make_unique<TempDir>();
     ASSERT_FALSE(mRoot->Path().empty());
-    // Third-party paths must survive the change of working directory.
-    const char* data = getenv("VK_TESTDATA");
-    std::string absoluteData =
-        std::filesystem::absolute(data != nullptr ? data : "tests/thirdparty").string();
-    setenv("VK_TESTDATA", absoluteData.c_str(), 1);
+    // Third-party paths must survive the change of working directory (a folder set by hand
+    // may be relative).
+    std::string data = TestEnv("VK_TESTDATA");
+    ASSERT_FALSE(data.empty());
+    setenv("VK_TESTDATA", std::filesystem::absolute(data).c_str(), 1);
     mOldDirectory = std::filesystem::current_path().string();
     std::filesystem::create_directories(mRoot->File("assets/music"));
     std::filesystem::create_directories(mRoot->File("config"));

@@ -105,12 +105,6 @@ void SaveWindow(const std::string& path)
     fclose(file);
 }
 
-std::string TestDataPath(const std::string& relative)
-{
-    const char* root = getenv("VK_TESTDATA");
-    return std::string(root != nullptr ? root : "tests/thirdparty") + "/" + relative;
-}
-
 std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// Tests that draw read third-party inputs too (TestDataPath).
+#include "testenv.h"
+
 class System;
 
 namespace vktest
@@ -32,8 +35,6 @@ std::vector<Pixel> ReadRegion(int x, int y, int width, int height);
 bool PixelNear(Pixel p, int r, int g, int b, int tolerance = 8);
 // Saves the window as a PNG (for looking at a failure).
 void SaveWindow(const std::string& path);
-// Path of a file in the shared third-party test data folder.
-std::string TestDataPath(const std::string& relative);
 
 // The whole content of a file, or an empty string when it cannot be read.
 std::string ReadFileBytes(const std::string& path);

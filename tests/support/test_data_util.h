@@ -12,7 +12,10 @@
 
 namespace datatest
 {
-// The project root (VK_SOURCE_DIR, or the working directory, which CTest sets to the root).
+// The project root: VK_SOURCE_DIR, else the working directory. Unlike the other test variables
+// this one has a stand-in, because the test programs are also run by hand from the project root
+// (as the human-paced runs in docs/ASSETS.md are), where the working directory is the root, as
+// CTest makes it.
 inline std::string SourceDir()
 {
     const char* root = std::getenv("VK_SOURCE_DIR");

@@ -7,17 +7,15 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "glfixture.h"
 #include "render/resources.h"
 #include "tempdir.h"
+#include "testenv.h"
 #include "text/bmfont.h"
 #include "text/fontcache.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -38,19 +36,6 @@ const GameText kTexts[] = {
     {"You won, nicely done!", 0.07f},
 };
 
-// The generator is built in the build folder's root, the test binary in its tests/ folder.
-std::string GeneratorPath()
-{
-    const char* program = std::getenv("VK_BINARY");
-    if (program != nullptr)
-        return (fs::path(program).parent_path() / "vkgen").string();
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::string();
-    return (self.parent_path().parent_path() / "vkgen").string();
-}
-
 // The window's pixels after drawing the text in white, centred, then at a fractional offset.
 std::vector<vktest::Pixel> Draw(BmFont* font, const GameText& g)
 {
@@ -66,7 +51,7 @@ std::vector<vktest::Pixel> Draw(BmFont* font, const GameText& g)
 
 TEST_F(GlTest, HalfResolutionPageDrawsEveryGameTextAsTheFullPage)
 {
-    std::string generator = GeneratorPath();
+    std::string generator = vktest::GeneratorPath();
     ASSERT_FALSE(generator.empty());
     vktest::TempDir dir;
     std::string command = "'" + generator + "' --fullres-font '" + dir.Path() + "' >/dev/null";

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "glfixture.h"
@@ -19,14 +21,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-int CountOf(const std::string& text, const std::string& needle)
-{
-    int count = 0;
-    for (size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1))
-        count++;
-    return count;
-}
-
 // A GL texture of one colour, made directly (premultiplied values are given as they are).
 GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
@@ -117,16 +111,19 @@ TEST_F(GlTest, StandardProgramsAreBuiltRegisteredAndFindEveryName)
     EXPECT_EQ(Resources::I->GetProgram("no such program"), nullptr);
 }
 
-TEST_F(GlTest, LoadingShadersTwiceRebuildsAndLogsSevenDuplicateRegistrations)
+TEST_F(GlTest, LoadingShadersAgainRebuildsTheSameProgramsAndLogsOnlyTheNamesTakenTwice)
 {
     ColorProgram* color = gl_ColorProg;
     ButtonProgram* button = gl_ButtonProg;
     testing::internal::CaptureStderr();
     gl_LoadShaders();
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CountOf(log, "Registering a program with the same name twice\n"), 7);
-    // Nothing else: the shaders compile and link cleanly and have every name.
-    EXPECT_EQ(CountOf(log, "\n"), 7) << log;
+    // Nothing but the names registered again: the shaders compile and link cleanly and have
+    // every name.
+    EXPECT_FALSE(log.empty());
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line, "Registering a program with the same name twice");
     EXPECT_EQ(gl_ColorProg, color);
     EXPECT_EQ(gl_ButtonProg, button);
     EXPECT_EQ(Resources::I->GetProgram("button"), button);

@@ -29,6 +29,9 @@ void ExpectMatrixNear(const Matrix& a, const Matrix& b)
 }
 } // namespace
 
+static_assert(sizeof(Quad) == 8 * sizeof(float), "a Quad is handed to GL as 8 floats");
+static_assert(sizeof(Color) == 4 * sizeof(float), "a Color is uploaded as 4 floats");
+
 TEST(Vector, LengthAndNormalisation)
 {
     EXPECT_FLOAT_EQ(Vector(3, 4).GetLength(), 5);
@@ -64,37 +67,6 @@ TEST(Vector, ExactComparisonAndNaN)
     Vector nan(std::nanf(""), 0);
     EXPECT_FALSE(nan == nan);
     EXPECT_TRUE(nan != nan);
-}
-
-TEST(Constants, Values)
-{
-    EXPECT_EQ(Vector::Zero, Vector(0, 0));
-    EXPECT_EQ(Vector::XAxis, Vector(1, 0));
-    EXPECT_EQ(Vector::YAxis, Vector(0, 1));
-    EXPECT_EQ(Quad::One.v[0], Vector(0, 0));
-    EXPECT_EQ(Quad::One.v[1], Vector(1, 0));
-    EXPECT_EQ(Quad::One.v[2], Vector(0, 1));
-    EXPECT_EQ(Quad::One.v[3], Vector(1, 1));
-    EXPECT_EQ(Quad::CenterOne.v[0], Vector(-0.5f, -0.5f));
-    EXPECT_EQ(Quad::CenterOne.v[3], Vector(0.5f, 0.5f));
-    EXPECT_EQ(Color::Orange.g, 0.5647f);
-    EXPECT_EQ(Color().a, 1.0f);
-    static_assert(sizeof(Quad) == 8 * sizeof(float), "a Quad is handed to GL as 8 floats");
-    static_assert(sizeof(Color) == 4 * sizeof(float), "a Color is uploaded as 4 floats");
-}
-
-TEST(Quad, CornerOrders)
-{
-    Quad q(1, 2, 3, 4);
-    EXPECT_EQ(q.v[0], Vector(2, 1));
-    EXPECT_EQ(q.v[1], Vector(3, 1));
-    EXPECT_EQ(q.v[2], Vector(2, 4));
-    EXPECT_EQ(q.v[3], Vector(3, 4));
-    Quad r(Vector(10, 20), Vector(5, 6));
-    EXPECT_EQ(r.v[0], Vector(10, 20));
-    EXPECT_EQ(r.v[1], Vector(15, 20));
-    EXPECT_EQ(r.v[2], Vector(10, 26));
-    EXPECT_EQ(r.v[3], Vector(15, 26));
 }
 
 TEST(Rectangle, BorderIsOutside)

@@ -14,25 +14,12 @@
 
 #include "tempdir.h"
 #include "test_data_util.h"
+#include "testenv.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// The generator is built next to the program, in the build folder's root; the test binary
-// lives in its tests/ folder. VK_BINARY names the program when the environment carries it.
-std::string GeneratorPath()
-{
-    const char* program = std::getenv("VK_BINARY");
-    if (program != nullptr)
-        return (fs::path(program).parent_path() / "vkgen").string();
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::string();
-    return (self.parent_path().parent_path() / "vkgen").string();
-}
-
 // Every regular file under root, as paths relative to it, without the shader folder.
 std::set<std::string> Files(const fs::path& root)
 {
@@ -59,8 +46,8 @@ std::string Bytes(const fs::path& path)
 
 TEST(DataFreshness, GeneratorRecreatesEveryShippedFileExactly)
 {
-    std::string generator = GeneratorPath();
-    ASSERT_FALSE(generator.empty()) << "cannot tell where the build folder is";
+    std::string generator = vktest::GeneratorPath();
+    ASSERT_FALSE(generator.empty());
     ASSERT_TRUE(fs::exists(generator)) << generator;
     vktest::TempDir out;
     ASSERT_FALSE(out.Path().empty());

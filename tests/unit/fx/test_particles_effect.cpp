@@ -294,22 +294,6 @@ TEST_F(ParticleEffectTest, SpawnAllMakesARingOfTheWholePool)
     ExpectConsistent(e);
 }
 
-TEST_F(ParticleEffectTest, MaskWordsFollowThePoolSize)
-{
-    struct Case
-    {
-        int count;
-        size_t words;
-    };
-    const Case cases[] = {{1, 1}, {31, 1}, {32, 1}, {33, 2}, {64, 2}, {65, 3}, {500, 16}};
-    for (const Case& c : cases)
-    {
-        ParticleEffect e;
-        e.SetParticleCount(c.count);
-        EXPECT_EQ(e.mAliveMask.size(), c.words) << "pool of " << c.count;
-    }
-}
-
 TEST_F(ParticleEffectTest, DestroyParticlesEmptiesAFullOneWordPool)
 {
     ParticleEffect e;

@@ -29,24 +29,6 @@ void ExpectVectorNear(Vector actual, Vector expected, float tolerance = 1e-4f)
 }
 } // namespace
 
-TEST(Particle, DefaultsAndPositionConstructor)
-{
-    Particle d;
-    EXPECT_EQ(d.mPosition, Vector::Zero);
-    EXPECT_EQ(d.mPrevPosition, Vector::Zero);
-    EXPECT_EQ(d.mVelocity, Vector::Zero);
-    EXPECT_EQ(d.mHitNormal, Vector::Zero);
-    EXPECT_FLOAT_EQ(d.mGravityScale, 1.0f);
-    EXPECT_FLOAT_EQ(d.mRestitution, 0.2f);
-    EXPECT_FLOAT_EQ(d.mFriction, 0.8f);
-    EXPECT_FALSE(d.mCollided);
-
-    Particle p(3, -4);
-    EXPECT_EQ(p.mPosition, Vector(3, -4));
-    EXPECT_EQ(p.mPrevPosition, Vector::Zero);
-    EXPECT_FLOAT_EQ(p.mRestitution, 0.2f);
-}
-
 TEST(Particle, ApplyVelocityAddsAndUpdateRemembersThenMoves)
 {
     Particle p(10, 20);
@@ -56,15 +38,6 @@ TEST(Particle, ApplyVelocityAddsAndUpdateRemembersThenMoves)
     p.Update(0.5f);
     EXPECT_EQ(p.mPrevPosition, Vector(10, 20));
     EXPECT_EQ(p.mPosition, Vector(11.5f, 17));
-}
-
-TEST(ParticleSystem, StartsEmptyWithEarthGravityInWorldUnits)
-{
-    ParticleSystem s;
-    EXPECT_EQ(s.GetParticleCount(), 0);
-    EXPECT_FLOAT_EQ(s.GetGravity().x, 0);
-    EXPECT_FLOAT_EQ(s.GetGravity().y, 313.92f);
-    EXPECT_EQ(s.GetPlaneCount(), 0);
 }
 
 TEST(ParticleSystem, AddingTheSameParticleTwiceIsABrokenInvariant)

@@ -15,6 +15,7 @@
 #include "render/imageloader.h"
 #include "render/resources.h"
 #include "tempdir.h"
+#include "testenv.h"
 
 namespace
 {
@@ -239,8 +240,7 @@ TEST(BadImageFile, NullFileIsRefused)
 // The corrupted files of the third-party PNG suite (names starting with "x") are all refused.
 TEST(BadImageFile, CorruptedSuiteFilesAreRefused)
 {
-    const char* root = getenv("VK_TESTDATA");
-    std::string folder = std::string(root != nullptr ? root : "tests/thirdparty") + "/pngsuite/";
+    std::string folder = vktest::TestDataPath("pngsuite/");
     for (const char* name :
          {"xc1n0g08.png", "xc9n2c08.png", "xcrn0g04.png", "xcsn0g01.png", "xd0n2c08.png",
           "xd3n2c08.png", "xd9n2c08.png", "xdtn0g01.png", "xhdn0g08.png", "xlfn0g04.png",

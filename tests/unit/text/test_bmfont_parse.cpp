@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tempdir.h"
+#include "testenv.h"
 #include "text/bmfont.h"
 
 namespace
@@ -48,9 +49,7 @@ protected:
     // Copies a third-party descriptor into the folder under its own name.
     void CopyThirdParty(const std::string& relative, const std::string& name)
     {
-        const char* root = getenv("VK_TESTDATA");
-        std::ifstream in(std::string(root != nullptr ? root : "tests/thirdparty") + "/" + relative,
-                         std::ios::binary);
+        std::ifstream in(vktest::TestDataPath(relative), std::ios::binary);
         ASSERT_TRUE(in.good()) << relative;
         std::ostringstream bytes;
         bytes << in.rdbuf();
