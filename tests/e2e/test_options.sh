@@ -47,13 +47,19 @@ key Tab # the pause switch
 sleep 0.2
 key space
 sleep 0.3
-# Back, the metal plate below the switch.
-click_at 640 578
+# The first assist, "Squad returns fire", under the "Assists" heading below the switch.
+click_at 340 562
+sleep 0.3
+# Back, the metal plate below the assists.
+click_at 640 726
 poll 10 "the title after Back" region_has 440 200 400 110 "$WHITE" 0.02
 [ -f "$OPTIONS" ] || fail "Back wrote no options file"
 grep -qx "Sound_MusicVolume=35" "$OPTIONS" || fail "music volume not saved: $(cat "$OPTIONS")"
 grep -qx "Sound_SampleVolume=40" "$OPTIONS" || fail "effects volume not saved: $(cat "$OPTIONS")"
 grep -qx "Game_PauseOnFocusLoss=0" "$OPTIONS" || fail "pause switch not saved: $(cat "$OPTIONS")"
+grep -qx "Game_SquadReturnsFire=1" "$OPTIONS" || fail "assist not saved: $(cat "$OPTIONS")"
+grep -qx "Game_AttackFollowsTarget=0" "$OPTIONS" || fail "assist left off not saved: $(cat "$OPTIONS")"
+grep -qx "Game_SpreadOnMove=0" "$OPTIONS" || fail "assist left off not saved: $(cat "$OPTIONS")"
 key Escape
 wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"

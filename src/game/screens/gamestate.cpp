@@ -5,11 +5,22 @@
 
 #include <GL/gl.h>
 
+#include "core/options.h"
 #include "game/screens/leveleffects.h"
 #include "game/screens/objectpainter.h"
 
 namespace
 {
+// A switch of the options' Game section: on for 1 (or true), off when 0 or absent.
+bool GameSwitch(const char* key)
+{
+    Properties* game = Options.GetSection("Game");
+    int number = 0;
+    if (game->TryGetInt(key, &number))
+        return number != 0;
+    return game->GetBool(key, false);
+}
+
 const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 
@@ -93,6 +104,10 @@ void GameState::Update(float seconds)
 
 void GameState::ForgetLevel()
 {
+    // The assists as the options say now: the options screen may have changed them since.
+    mWorld.mAssists.squadReturnsFire = GameSwitch("SquadReturnsFire");
+    mWorld.mAssists.attackFollowsTarget = GameSwitch("AttackFollowsTarget");
+    mWorld.mAssists.spreadOnMove = GameSwitch("SpreadOnMove");
     mSelection.clear();
     mPressActive = 0;
     mPaused = false;

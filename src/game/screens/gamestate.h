@@ -125,7 +125,8 @@ private:
     void DrawPauseBanner();
     // The end-of-level message with its hint line on a dark panel; t is the whole seconds left.
     void DrawEndMessage(int t);
-    // What a load leaves behind on the screen: selection, press, pause and effects.
+    // What a load leaves behind on the screen (selection, press, pause and effects), and the
+    // assists read again from the options.
     void ForgetLevel();
     std::vector<Vector> mTileVertices; // per-frame tile geometry, kept to avoid reallocation
     std::vector<Vector> mTileTexCoords;

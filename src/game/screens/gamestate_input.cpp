@@ -81,11 +81,20 @@ void GameState::PointerUp(Pointer* pointer)
     {
         Vector point = pointer->position - kMapOrigin;
         GameObject* target = PickObject(point);
-        for (Playable* unit : mSelection)
+        // With the spread assist, several units sent to the floor stand on tiles of their own.
+        std::vector<IVec> spread;
+        if (target == nullptr && mSelection.size() > 1 && mWorld.mAssists.spreadOnMove)
+            spread = mWorld.FreeTilesAround(
+                IVec(playable_TileOf(point.x), playable_TileOf(point.y)), mSelection.size());
+        for (size_t i = 0; i < mSelection.size(); i++)
         {
+            Playable* unit = mSelection[i];
             unit->ClearActions();
             if (target != nullptr)
                 unit->InteractWith(target);
+            else if (i < spread.size())
+                unit->MoveTo(Vector(static_cast<float>(kTileSize * spread[i].x + kTileSize / 2),
+                                    static_cast<float>(kTileSize * spread[i].y + kTileSize / 2)));
             else
                 unit->MoveTo(point);
         }

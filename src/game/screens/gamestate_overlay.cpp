@@ -97,7 +97,10 @@ void GameState::DrawEndMessage(int t)
 
     mEndHintText.SetScale(0.05f);
     mEndHintText.SetColor(kHintGrey, kHintGrey, kHintGrey, 1);
-    if (mStatus == StatusFailed)
+    // A lost level points a player without every assist to where they are.
+    if (mStatus == StatusFailed && !mWorld.mAssists.All())
+        mEndHintText.SetText("Click to try again · Options → Assists make fights easier");
+    else if (mStatus == StatusFailed)
         mEndHintText.SetText("Click to try again");
     else if (mLevel == kLastLevel)
         mEndHintText.SetText("All levels held. Click to return to the title");

@@ -32,9 +32,36 @@ enum
     FocusMusic,
     FocusEffects,
     FocusPause,
-    FocusBack,
+    FocusFirstAssist,
+    FocusBack = FocusFirstAssist + OptionsState::kAssistCount,
     FocusCount
 };
+
+// The assists: their captions and the keys of the options' Game section, in screen order.
+struct AssistSetting
+{
+    const char* caption;
+    const char* key;
+};
+const AssistSetting kAssistSettings[OptionsState::kAssistCount] = {
+    {"Squad returns fire", "SquadReturnsFire"},
+    {"Attacks follow their target", "AttackFollowsTarget"},
+    {"Units spread out on a move", "SpreadOnMove"},
+};
+// Rows of the assists' group below the pause switch, in window pixels.
+const float kCheckHeight = 40.0f;
+const float kCheckSpacing = 44.0f;
+const float kAssistsScale = 0.06f;
+
+// A switch of the options' Game section: on for 1 (or true), off when 0 or absent.
+bool GameSwitch(const char* key, bool fallback)
+{
+    Properties* game = Options.GetSection("Game");
+    int number = 0;
+    if (game->TryGetInt(key, &number))
+        return number != 0;
+    return game->GetBool(key, fallback);
+}
 
 bool Inside(Rectangle r, Vector p)
 {
@@ -72,9 +99,18 @@ OptionsState::OptionsState(System* system, State* back)
     mPauseOnFocusLoss =
         new CheckBox("Pause when the window loses focus", true, util::Callback<void(int)>());
     mPauseOnFocusLoss->SetTextScale(kControlScale);
+    mAssistsHeading = new TextLabel("Assists");
+    mAssistsHeading->SetTextScale(kAssistsScale);
+    for (int i = 0; i < kAssistCount; i++)
+    {
+        mAssists[i] = new CheckBox(kAssistSettings[i].caption, false, util::Callback<void(int)>());
+        mAssists[i]->SetTextScale(kControlScale);
+    }
     mBack = new CBTextButton("Back", util::Callback<void()>(&OptionsState::BackPressed, this));
     mBack->SetTextScale(kControlScale);
-    collector.widgets = {mRoot, mLayout, mHeading, mMusic, mEffects, mPauseOnFocusLoss, mBack};
+    collector.widgets = {
+        mRoot,           mLayout,     mHeading,    mMusic,      mEffects, mPauseOnFocusLoss,
+        mAssistsHeading, mAssists[0], mAssists[1], mAssists[2], mBack};
 
     mRoot->setContent(mLayout);
     Rectangle none(Vector(0, 0), Vector(0, 0));
@@ -82,6 +118,9 @@ OptionsState::OptionsState(System* system, State* back)
     mLayout->addChild(mMusic, none);
     mLayout->addChild(mEffects, none);
     mLayout->addChild(mPauseOnFocusLoss, none);
+    mLayout->addChild(mAssistsHeading, none);
+    for (CheckBox* box : mAssists)
+        mLayout->addChild(box, none);
     mLayout->addChild(mBack, none);
     root = mRoot;
     Place();
@@ -99,13 +138,24 @@ void OptionsState::Place()
     mLayout->setChildSize(mEffects, Vector(kWidth, kSliderHeight));
     mLayout->setChildPosition(mPauseOnFocusLoss, Vector(left, s.y * 0.32f + 192));
     mLayout->setChildSize(mPauseOnFocusLoss, Vector(kWidth, 48));
-    mLayout->setChildPosition(mBack, Vector((s.x - 240) / 2, s.y * 0.32f + 300));
+    // The assists' group under the pause switch, then Back.
+    float assists = s.y * 0.32f + 252;
+    mLayout->setChildPosition(mAssistsHeading, Vector(left, assists));
+    mLayout->setChildSize(mAssistsHeading, Vector(kWidth, 36));
+    for (int i = 0; i < kAssistCount; i++)
+    {
+        mLayout->setChildPosition(mAssists[i], Vector(left, assists + 44 + kCheckSpacing * i));
+        mLayout->setChildSize(mAssists[i], Vector(kWidth, kCheckHeight));
+    }
+    mLayout->setChildPosition(mBack,
+                              Vector((s.x - 240) / 2, assists + 44 + kCheckSpacing * 3 + 20));
     mLayout->setChildSize(mBack, Vector(240, 64));
 }
 
 Rectangle OptionsState::RectOf(int index) const
 {
-    Widget* widgets[FocusCount] = {mMusic, mEffects, mPauseOnFocusLoss, mBack};
+    Widget* widgets[FocusCount] = {
+        mMusic, mEffects, mPauseOnFocusLoss, mAssists[0], mAssists[1], mAssists[2], mBack};
     return mLayout->getChildRectangle(widgets[index]);
 }
 
@@ -122,6 +172,11 @@ Rectangle OptionsState::GetEffectsRect() const
 Rectangle OptionsState::GetPauseRect() const
 {
     return RectOf(FocusPause);
+}
+
+Rectangle OptionsState::GetAssistRect(int assist) const
+{
+    return RectOf(FocusFirstAssist + assist);
 }
 
 Rectangle OptionsState::GetBackRect() const
@@ -144,11 +199,15 @@ void OptionsState::EnterState()
         sliders[i]->callback = callback;
     }
     mPauseOnFocusLoss->checked = Options.GetSection("Game")->GetInt("PauseOnFocusLoss", 1) != 0;
+    for (int i = 0; i < kAssistCount; i++)
+        mAssists[i]->checked = GameSwitch(kAssistSettings[i].key, false);
     Place();
     SetFocusIndex(FocusMusic);
     SetSliderColor(mMusic, kWhite);
     SetSliderColor(mEffects, kWhite);
     SetCheckColor(mPauseOnFocusLoss, kWhite);
+    for (CheckBox* box : mAssists)
+        SetCheckColor(box, kWhite);
     mBack->SetTextColor(kWhite);
     mBack->pressed = false;
 }
@@ -201,6 +260,8 @@ void OptionsState::PointerMoved(Pointer* pointer)
     SetSliderColor(mMusic, control == FocusMusic ? kRed : kWhite);
     SetSliderColor(mEffects, control == FocusEffects ? kRed : kWhite);
     SetCheckColor(mPauseOnFocusLoss, control == FocusPause ? kRed : kWhite);
+    for (int i = 0; i < kAssistCount; i++)
+        SetCheckColor(mAssists[i], control == FocusFirstAssist + i ? kRed : kWhite);
     mBack->SetTextColor(control == FocusBack ? kRed : kWhite);
 }
 
@@ -235,6 +296,8 @@ void OptionsState::KeyDown(unsigned int modifiers, int key)
     case Platform::KeySpace:
         if (mFocus == FocusPause)
             mPauseOnFocusLoss->Toggle();
+        else if (mFocus >= FocusFirstAssist && mFocus < FocusBack)
+            mAssists[mFocus - FocusFirstAssist]->Toggle();
         else if (mFocus == FocusBack)
             OnBack();
         break;
@@ -252,7 +315,10 @@ void OptionsState::OnBack()
     Properties* sound = Options.GetSection("Sound");
     sound->Set("MusicVolume", mMusic->value);
     sound->Set("SampleVolume", mEffects->value);
-    Options.GetSection("Game")->Set("PauseOnFocusLoss", mPauseOnFocusLoss->checked ? 1 : 0);
+    Properties* game = Options.GetSection("Game");
+    game->Set("PauseOnFocusLoss", mPauseOnFocusLoss->checked ? 1 : 0);
+    for (int i = 0; i < kAssistCount; i++)
+        game->Set(kAssistSettings[i].key, mAssists[i]->checked ? 1 : 0);
     Options.Save();
     mSystem->ChangeState(mBackState);
 }

@@ -1,5 +1,6 @@
 // The options screen, reached from the title: music and effects volumes, applied as they move,
-// the pause-on-focus-loss switch, and Back, which saves them to the options file.
+// the pause-on-focus-loss switch, the assists (rules beyond the designed game, each off by
+// default), and Back, which saves them to the options file.
 #pragma once
 
 #include "audio/sound.h"
@@ -32,20 +33,25 @@ public:
     // Tab and shift+Tab (or up and down) move the focus, left and right move a focused slider
     // by 5, Return and Space press the focused check box or button; Escape is Back.
     void KeyDown(unsigned int modifiers, int key) override;
-    // Saves the three settings to the options file and returns to the title.
+    // Saves the settings to the options file and returns to the title.
     void OnBack() override;
 
     // Where each control lies, for the tests that drive the screen like a player.
     Rectangle GetMusicRect() const;
     Rectangle GetEffectsRect() const;
     Rectangle GetPauseRect() const;
+    // The assists' check boxes: 0 squad returns fire, 1 attacks follow, 2 spread on a move.
+    Rectangle GetAssistRect(int assist) const;
     Rectangle GetBackRect() const;
 
     Slider* mMusic; // owned by the collector, as every widget below
     Slider* mEffects;
     CheckBox* mPauseOnFocusLoss;
+    // The assists' check boxes, in the order of GetAssistRect, and their options keys.
+    static const int kAssistCount = 3;
+    CheckBox* mAssists[kAssistCount];
     CBTextButton* mBack;
-    int mFocus; // index into the focus order: music, effects, check box, Back
+    int mFocus; // index into the focus order: music, effects, the check boxes, Back
 
 private:
     static void MusicChanged(void* self, int value);
@@ -62,6 +68,7 @@ private:
     WidgetRoot* mRoot;
     AbsoluteLayout* mLayout;
     TextLabel* mHeading;
-    SoundSampleRef mPreview; // played while the effects volume moves, so it can be judged
-    double mLastPreview;     // seconds, when the preview last played
+    TextLabel* mAssistsHeading; // "Assists", over the assists' check boxes
+    SoundSampleRef mPreview;    // played while the effects volume moves, so it can be judged
+    double mLastPreview;        // seconds, when the preview last played
 };

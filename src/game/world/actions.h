@@ -37,6 +37,9 @@ public:
     int mProgress; // ticks of work done (door work only); the progress bar shows it
     int mDuration; // ticks of work needed
     float mTimer;  // seconds: stuck detection for paths, aiming for attacks
+    // Seconds since the order last looked for its moving target; only an attack that follows
+    // its target (an assist) uses it.
+    float mFollowTimer = 0;
 };
 
 // Walking along tiles; made by Playable::MoveTo and by intruders heading for the secret.
@@ -47,6 +50,9 @@ public:
     explicit PathingAction(const std::vector<IVec>& path);
 
     std::vector<IVec> mPath; // goal first; the next tile to walk to is the last element
+    // The intruder this walk approaches for an attack that follows its target (not owned; the
+    // level keeps dead units allocated), or null for a walk to a fixed place.
+    GameObject* mApproach = nullptr;
 };
 
 // Acting on a target; made by Playable::InteractWith and by intruders, carried out by
@@ -60,4 +66,7 @@ public:
 
     GameObject* mTarget; // not owned; the level keeps dead units allocated, so it stays valid
     int mInteraction;    // one of the Interact codes
+    // An attack that follows its target: instead of ending when the target leaves its sight,
+    // it walks after it (an assist; false in the designed game).
+    bool mFollow = false;
 };

@@ -10,6 +10,7 @@
 
 #include "core/mathtypes.h"
 #include "game/world/levelevents.h"
+#include "game/world/pathsearch.h"
 #include "render/imageloader.h"
 
 class Door;
@@ -76,6 +77,21 @@ private:
     std::vector<T*> mOwn;           // of T*, not owned
 };
 
+// Rules a player may switch on beyond the designed game (the options' Game section); every
+// one off is the designed game. The level screen sets them when it loads a level.
+struct Assists
+{
+    // An idle unit of the squad fires at the nearest intruder it can see, without walking.
+    bool squadReturnsFire = false;
+    // An attack order follows its target instead of walking to where the target was.
+    bool attackFollowsTarget = false;
+    // A move order for several units sends each to a free tile of its own.
+    bool spreadOnMove = false;
+
+    bool Any() const { return squadReturnsFire || attackFollowsTarget || spreadOnMove; }
+    bool All() const { return squadReturnsFire && attackFollowsTarget && spreadOnMove; }
+};
+
 class Level
 {
 public:
@@ -122,6 +138,12 @@ public:
     bool CanSee(Vector from, Vector to);
     // The first live object whose rectangle strictly contains the world point, or null.
     GameObject* PickObject(Vector point);
+    // Whether a unit may stand on tile (x, y): on the map, and neither wall nor door.
+    bool IsFreeTile(int x, int y) const;
+    // Up to count free tiles joined to `tile` by free tiles, nearest first (by the distance of
+    // their centres, then top row first, then left first), `tile` itself first; none when it
+    // is not free. The spread of a move order for several units.
+    std::vector<IVec> FreeTilesAround(IVec tile, size_t count) const;
 
     // The live units (intruders included), intruders, doors (entry doors included) and secrets,
     // each in the order of mObjects; the scans of the ticks and of the path search use them instead
@@ -163,6 +185,8 @@ public:
     // its own), and who draws the objects (not owned; null draws nothing).
     LevelEvents* mEvents;
     ObjectView* mView = nullptr;
+    // What the player switched on beyond the designed rules; kept over level loads.
+    Assists mAssists;
 
 private:
     void DestroyObjects();

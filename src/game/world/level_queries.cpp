@@ -1,6 +1,7 @@
 // World queries of the level: blocking, movement in one-unit sliding steps, line of sight
 // walked tile by tile, picking an object under a point, and the index of the live objects by
 // kind that the scans use.
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -290,4 +291,51 @@ GameObject* Level::PickObject(Vector point)
             return object;
     }
     return nullptr;
+}
+
+bool Level::IsFreeTile(int x, int y) const
+{
+    if (mImage == nullptr || x < 0 || y < 0 || x >= mImage->width || y >= mImage->height)
+        return false;
+    unsigned int c = Clr(x, y);
+    return c != PixelBlack && c != PixelBrown && c != PixelBlue;
+}
+
+std::vector<IVec> Level::FreeTilesAround(IVec tile, size_t count) const
+{
+    std::vector<IVec> found;
+    if (count == 0 || !IsFreeTile(tile.x, tile.y))
+        return found;
+    // The free tiles joined to the clicked one, met in rings of growing walking distance; a
+    // few rings beyond the count are enough to find the nearest by straight distance.
+    std::vector<IVec> reached{tile};
+    std::vector<char> seen(static_cast<size_t>(mImage->width) * mImage->height, 0);
+    seen[static_cast<size_t>(tile.y) * mImage->width + tile.x] = 1;
+    const size_t enough = 4 * count + 8;
+    for (size_t i = 0; i < reached.size() && reached.size() < enough; i++)
+    {
+        const IVec steps[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+        for (const IVec& step : steps)
+        {
+            IVec next(reached[i].x + step.x, reached[i].y + step.y);
+            if (!IsFreeTile(next.x, next.y))
+                continue;
+            char& mark = seen[static_cast<size_t>(next.y) * mImage->width + next.x];
+            if (mark != 0)
+                continue;
+            mark = 1;
+            reached.push_back(next);
+        }
+    }
+    auto nearer = [tile](const IVec& a, const IVec& b)
+    {
+        int da = (a.x - tile.x) * (a.x - tile.x) + (a.y - tile.y) * (a.y - tile.y);
+        int db = (b.x - tile.x) * (b.x - tile.x) + (b.y - tile.y) * (b.y - tile.y);
+        if (da != db)
+            return da < db;
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    };
+    std::stable_sort(reached.begin(), reached.end(), nearer);
+    reached.resize(std::min(reached.size(), count));
+    return reached;
 }

@@ -21,6 +21,11 @@ const Vector kUnitSize(22, 22);
 const float kMaxSteer = 3.0f;    // keyboard speed limit per axis, world units per tick
 const int kWalkSpeed = 3;        // path following, world units per tick
 const float kSeparation = 13.0f; // units closer than this shove each other apart
+// A walk that follows its target: how often it looks again, and how near (world units between
+// centres) counts as arrived: a walk ends within a tile of its goal, which lies 10 short of
+// the target.
+const float kFollowSeconds = 0.5f;
+const float kApproachReach = 42.0f;
 // The letter keys of the movement flags; the letters a to z have consecutive codes.
 const int kKeyA = Platform::KeyA;
 const int kKeyD = Platform::KeyA + ('d' - 'a');
@@ -159,9 +164,36 @@ void Playable::MoveTo(Vector point)
         mActions.push_back(new PathingAction(path));
 }
 
+bool Playable::FollowTarget(PathingAction* order)
+{
+    // Every half second the walk looks at its target again: a fallen target, or one in sight
+    // and near, ends the walk (the attack behind it takes over); otherwise the walk heads for
+    // where the target is now.
+    order->mFollowTimer += kUnitTickSeconds;
+    if (order->mFollowTimer < kFollowSeconds)
+        return false;
+    order->mFollowTimer = 0;
+    Playable* target = static_cast<Playable*>(order->mApproach);
+    Vector c = GetCenter(), t = target->GetCenter();
+    if (target->IsDead() || ((t - c).GetLength() <= kApproachReach && mGame->CanSee(c, t)))
+    {
+        FinishAction(order);
+        return true;
+    }
+    std::vector<IVec> path;
+    if (PlanApproach(target, &path))
+    {
+        order->mPath = path;
+        order->mTimer = 0;
+    }
+    return false;
+}
+
 void Playable::HandlePathing(PathingAction* order)
 {
     order->mTimer += kUnitTickSeconds;
+    if (order->mApproach != nullptr && FollowTarget(order))
+        return;
     if (order->mPath.empty())
     {
         FinishAction(order);
@@ -207,6 +239,7 @@ void Playable::Tick()
         mFacing = mVelocity;
     mVelocity *= 0.8f;
 
+    ReturnFire();
     if (!mActions.empty())
     {
         Action* front = mActions.front();

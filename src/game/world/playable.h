@@ -67,6 +67,8 @@ public:
     void HandleInteraction(InteractAction* order);
     // The path search on this unit's level; locked doors block and are not recorded.
     std::vector<IVec> CalculatePath(IVec start, IVec goal);
+    // Where an attack on target walks to: along the line to it, 10 units short of its centre.
+    Vector ApproachPoint(const GameObject* target) const;
 
     int mHealth;    // 0..100
     Vector mFacing; // where the sprite points; copied from mVelocity when that is not zero
@@ -81,6 +83,15 @@ public:
     float mIdleTurn;              // in [0, 1): direction and rate of the next look-around
 
 protected:
+    // With the return-fire assist: an idle unit of the squad that no key steers takes aim at
+    // the nearest intruder it can see. Called by Tick.
+    void ReturnFire();
+    // With the follow assist: a new walk toward the target's present place (its approach
+    // point, else its tile), when one exists. Returns whether one was planned.
+    bool PlanApproach(GameObject* target, std::vector<IVec>* path);
+    // One look of a walk that follows its target (HandlePathing, with the assist); returns
+    // whether it ended the walk.
+    bool FollowTarget(PathingAction* order);
     // The movement flag that belongs to a key code, or null for other keys.
     bool* MovementFlag(int key);
     // Destroys the front order, which must be the given one, and removes it from the queue.

@@ -16,7 +16,60 @@ const float kShotSeconds = 0.2f; // taken off the aiming timer per shot
 const float kMuzzle = 20.0f;     // bullets start this far ahead of the shooter's centre
 const int kSideIntruder = 1;
 const int kSideSquad = 2;
+const float kFollowSeconds = 0.5f; // a following attack looks for its target this often
 } // namespace
+
+Vector Playable::ApproachPoint(const GameObject* target) const
+{
+    Vector d = target->GetCenter() - GetCenter();
+    Vector n = d.GetNormalizedOrZero();
+    int a = std::max(0, playable_ToInt(d.GetLength() - 10));
+    return mPosition + n * static_cast<float>(a);
+}
+
+bool Playable::PlanApproach(GameObject* target, std::vector<IVec>* path)
+{
+    // The designed approach point when a unit can stand there; it lies on the straight line
+    // to the target and may fall into a wall (the search then leads only up to the wall), so
+    // the target's own tile is the second choice.
+    Vector point = ApproachPoint(target), t = target->GetCenter();
+    IVec start(playable_TileOf(mPosition.x + 16), playable_TileOf(mPosition.y + 16));
+    IVec goal(playable_TileOf(point.x), playable_TileOf(point.y));
+    IVec own(playable_TileOf(t.x), playable_TileOf(t.y));
+    if (!mGame->IsFreeTile(goal.x, goal.y))
+        goal = own;
+    *path = CalculatePath(start, goal);
+    if (path->empty() && goal != own)
+        *path = CalculatePath(start, own);
+    return !path->empty();
+}
+
+void Playable::ReturnFire()
+{
+    if (!mGame->mAssists.squadReturnsFire || !mActions.empty() ||
+        dynamic_cast<Intruder*>(this) != nullptr)
+        return;
+    if (mSelected && (mMoveLeft || mMoveRight || mMoveUp || mMoveDown))
+        return;
+    Intruder* nearest = nullptr;
+    float best = 0;
+    Vector c = GetCenter();
+    for (Intruder* intruder : mGame->Intruders())
+    {
+        if (intruder->IsDead() || intruder->mRemoved)
+            continue;
+        float d = (intruder->GetCenter() - c).GetLength();
+        if ((nearest == nullptr || d < best) && mGame->CanSee(c, intruder->GetCenter()))
+        {
+            nearest = intruder;
+            best = d;
+        }
+    }
+    // The designed attack, without the walk: it aims, fires in the designed rhythm and ends
+    // when the target falls or leaves the sight.
+    if (nearest != nullptr)
+        mActions.push_back(new InteractAction(nearest, InteractAttack));
+}
 
 void Playable::InteractWith(GameObject* target)
 {
@@ -46,14 +99,18 @@ void Playable::InteractWith(GameObject* target)
     {
         Platform::LogInfo("Attack intruder");
         ClearActions();
-        Vector d = target->GetCenter() - GetCenter();
-        Vector n = d.GetNormalizedOrZero();
-        int a = std::max(0, playable_ToInt(d.GetLength() - 10));
-        MoveTo(mPosition + n * static_cast<float>(a));
+        MoveTo(ApproachPoint(target));
         if (mActions.empty())
             Platform::LogInfo("Failed to approach other guy");
         // Queued either way: a unit that cannot get closer still shoots whenever it can see.
-        mActions.push_back(new InteractAction(target, InteractAttack));
+        InteractAction* attack = new InteractAction(target, InteractAttack);
+        if (mGame->mAssists.attackFollowsTarget && dynamic_cast<Intruder*>(this) == nullptr)
+        {
+            attack->mFollow = true;
+            if (!mActions.empty())
+                static_cast<PathingAction*>(mActions.front())->mApproach = target;
+        }
+        mActions.push_back(attack);
         return;
     }
 
@@ -120,7 +177,28 @@ void Playable::HandleInteraction(InteractAction* order)
         if (unit->IsDead())
             done = true;
         else if (!mGame->CanSee(GetCenter(), unit->GetCenter()))
-            done = true;
+        {
+            // A following attack walks after its target instead of ending, looking for a way
+            // at most every half second.
+            if (!order->mFollow)
+                done = true;
+            else
+            {
+                order->mFollowTimer += kUnitTickSeconds;
+                std::vector<IVec> path;
+                if (order->mFollowTimer >= kFollowSeconds && PlanApproach(unit, &path))
+                {
+                    order->mFollowTimer = 0;
+                    order->mTimer = 0;
+                    PathingAction* walk = new PathingAction(path);
+                    walk->mApproach = unit;
+                    mActions.push_front(walk);
+                    return;
+                }
+                if (order->mFollowTimer >= kFollowSeconds)
+                    order->mFollowTimer = 0;
+            }
+        }
         else
         {
             order->mTimer += kUnitTickSeconds;

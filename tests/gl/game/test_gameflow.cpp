@@ -163,6 +163,38 @@ TEST_F(GameFlowTest, ClickSendsSelectedUnitsAndDragSelectsStrictly)
     EXPECT_TRUE(units[0]->mActions.empty());
 }
 
+TEST_F(GameFlowTest, AMoveOrderForSeveralUnitsSpreadsThemOnlyWithTheAssist)
+{
+    for (bool spread : {false, true})
+    {
+        SCOPED_TRACE(spread ? "assist on" : "assist off");
+        Load({"..........", ".0..1.0...", ".........."});
+        World()->mAssists.spreadOnMove = spread;
+        mGame->SelectPlayables(Vector(0, 0), Vector(320, 96));
+        ASSERT_EQ(mGame->mSelection.size(), 3u);
+        Pointer pointer;
+        Vector click(kMapLeft + 8 * 32 + 16, kMapTop + 48); // tile (8, 1)
+        Press(&pointer, click);
+        Release(&pointer, click);
+        // The goal of each walk is the first tile of its path.
+        std::vector<IVec> goals;
+        for (Playable* unit : mGame->mSelection)
+        {
+            ASSERT_EQ(unit->mActions.size(), 1u);
+            goals.push_back(static_cast<PathingAction*>(unit->mActions.front())->mPath.front());
+        }
+        if (!spread)
+        {
+            for (const IVec& goal : goals)
+                EXPECT_EQ(goal, IVec(8, 1)) << "every unit walks to the clicked tile";
+            continue;
+        }
+        EXPECT_EQ(goals, World()->FreeTilesAround(IVec(8, 1), 3));
+        EXPECT_EQ(goals[0], IVec(8, 1));
+        EXPECT_NE(goals[1], goals[2]);
+    }
+}
+
 TEST_F(GameFlowTest, OnlyOnePressIsTracked)
 {
     Load({"...."});

@@ -98,6 +98,7 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
         int music, effects;
         bool pause;
         int focus;
+        bool firstAssist = false;
     } cases[] = {
         {"nothing", {}, 75, 75, true, 0},
         {"right on the music", {P::KeyRight}, 80, 75, true, 0},
@@ -110,14 +111,22 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
          75,
          true,
          2},
+        {"space on the first assist",
+         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeySpace},
+         75,
+         75,
+         true,
+         3,
+         true},
+        {"return on the last assist", {kShiftTab, kShiftTab, P::KeyReturn}, 75, 75, true, 5},
         {"tab wraps round",
-         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyLeft},
+         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyLeft},
          70,
          75,
          true,
          0},
-        {"shift+tab goes back to Back", {kShiftTab}, 75, 75, true, 3},
-        {"up from the music is Back", {P::KeyUp, P::KeyLeft}, 75, 75, true, 3},
+        {"shift+tab goes back to Back", {kShiftTab}, 75, 75, true, 6},
+        {"up from the music is Back", {P::KeyUp, P::KeyLeft}, 75, 75, true, 6},
         {"space on a slider does nothing", {P::KeySpace, P::KeyReturn}, 75, 75, true, 0},
         {"the top is 100", std::vector<int>(8, P::KeyRight), 100, 75, true, 0},
         {"the bottom is 0", std::vector<int>(20, P::KeyLeft), 0, 75, true, 0},
@@ -135,6 +144,9 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
         EXPECT_EQ(mSound->GetSampleVolume(), c.effects) << c.name;
         EXPECT_EQ(mScreen->mPauseOnFocusLoss->checked, c.pause) << c.name;
         EXPECT_EQ(mScreen->mFocus, c.focus) << c.name;
+        EXPECT_EQ(mScreen->mAssists[0]->checked, c.firstAssist) << c.name;
+        EXPECT_FALSE(mScreen->mAssists[1]->checked) << c.name;
+        EXPECT_EQ(mScreen->mAssists[2]->checked, c.focus == 5) << c.name;
         EXPECT_EQ(mSystem->mNextState, nullptr) << c.name;
     }
 }
@@ -144,26 +156,33 @@ TEST_F(OptionsScreenTest, EnteringShowsWhatIsSetNow)
     mSound->SetMusicVolume(30);
     mSound->SetSampleVolume(0);
     Options.GetSection("Game")->Set("PauseOnFocusLoss", 0);
+    Options.GetSection("Game")->Set("AttackFollowsTarget", 1);
     mScreen->EnterState();
+    EXPECT_FALSE(mScreen->mAssists[0]->checked);
+    EXPECT_TRUE(mScreen->mAssists[1]->checked);
+    EXPECT_FALSE(mScreen->mAssists[2]->checked);
     EXPECT_EQ(mScreen->mMusic->value, 30);
     EXPECT_EQ(mScreen->mEffects->value, 0);
     EXPECT_FALSE(mScreen->mPauseOnFocusLoss->checked);
     EXPECT_EQ(mSound->GetMusicVolume(), 30);
 }
 
-TEST_F(OptionsScreenTest, BackSavesTheThreeEntriesAndReturns)
+TEST_F(OptionsScreenTest, BackSavesEveryEntryAndReturns)
 {
-    Keys({Platform::KeyLeft, Platform::KeyTab, Platform::KeyRight, Platform::KeyTab,
-          Platform::KeySpace, Platform::KeyTab, Platform::KeyReturn});
+    namespace P = Platform;
+    Keys({P::KeyLeft, P::KeyTab, P::KeyRight, P::KeyTab, P::KeySpace, P::KeyTab, P::KeySpace,
+          P::KeyTab, P::KeyTab, P::KeyTab, P::KeyReturn});
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
     EXPECT_EQ(vktest::ReadFileBytes(mDir.File("options")),
-              "Game_PauseOnFocusLoss=0\nSound_MusicVolume=70\nSound_SampleVolume=80\n");
+              "Game_AttackFollowsTarget=0\nGame_PauseOnFocusLoss=0\nGame_SpreadOnMove=0\n"
+              "Game_SquadReturnsFire=1\nSound_MusicVolume=70\nSound_SampleVolume=80\n");
     // The file reads back to the same values, as the next start reads it.
     Options.Reset();
     Options.Load();
     EXPECT_EQ(Options.GetSection("Sound")->GetInt("MusicVolume", -1), 70);
     EXPECT_EQ(Options.GetSection("Sound")->GetInt("SampleVolume", -1), 80);
     EXPECT_EQ(Options.GetSection("Game")->GetInt("PauseOnFocusLoss", -1), 0);
+    EXPECT_EQ(Options.GetSection("Game")->GetInt("SquadReturnsFire", -1), 1);
 }
 
 TEST_F(OptionsScreenTest, EscapeIsBackAndAPendingSwitchIsNotRequestedTwice)
@@ -193,6 +212,16 @@ TEST_F(OptionsScreenTest, PressesWorkOnEveryControl)
     EXPECT_FALSE(mScreen->mPauseOnFocusLoss->checked);
     Press(Center(mScreen->GetPauseRect()));
     EXPECT_TRUE(mScreen->mPauseOnFocusLoss->checked);
+    // So do the assists, each on its own.
+    for (int i = 0; i < OptionsState::kAssistCount; i++)
+    {
+        Press(Center(mScreen->GetAssistRect(i)));
+        EXPECT_TRUE(mScreen->mAssists[i]->checked) << i;
+        EXPECT_EQ(mScreen->mFocus, 3 + i);
+    }
+    Press(Center(mScreen->GetAssistRect(1)));
+    EXPECT_FALSE(mScreen->mAssists[1]->checked);
+    EXPECT_TRUE(mScreen->mAssists[0]->checked && mScreen->mAssists[2]->checked);
     EXPECT_EQ(mSystem->mNextState, nullptr);
     // Back fires on the release over it.
     Press(Center(mScreen->GetBackRect()));

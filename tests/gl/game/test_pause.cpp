@@ -370,20 +370,29 @@ TEST_F(PauseTest, TheEndMessageSaysWhatAClickDoes)
 {
     ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level1.png"), {"0...."}));
     ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("level2.png"), {"..0.."}));
+    const char* const allOn = "Game_SquadReturnsFire=1\nGame_AttackFollowsTarget=1\n"
+                              "Game_SpreadOnMove=1\n";
+    const char* const oneOff = "Game_SquadReturnsFire=1\nGame_AttackFollowsTarget=1\n";
+    const char* const toAssists = "Click to try again · Options → Assists make fights easier";
     struct Case
     {
         int level, status;
+        const char* options; // the Game section's assists
         const char* message;
         const char* hint;
     };
-    for (Case c : {Case{1, StatusFailed, "You Failed with 2:00 seconds left, try again!",
-                        "Click to try again"},
-                   Case{1, StatusWon, "You won, nicely done!", "Click for the next level"},
-                   Case{2, StatusFailed, "You Failed with 2:00 seconds left, try again!",
-                        "Click to try again"},
-                   Case{2, StatusWon, "You won, nicely done!",
-                        "All levels held. Click to return to the title"}})
+    for (Case c :
+         {Case{1, StatusFailed, "", "You Failed with 2:00 seconds left, try again!", toAssists},
+          Case{1, StatusFailed, oneOff, "You Failed with 2:00 seconds left, try again!", toAssists},
+          Case{1, StatusFailed, allOn, "You Failed with 2:00 seconds left, try again!",
+               "Click to try again"},
+          Case{1, StatusWon, "", "You won, nicely done!", "Click for the next level"},
+          Case{2, StatusFailed, allOn, "You Failed with 2:00 seconds left, try again!",
+               "Click to try again"},
+          Case{2, StatusWon, "", "You won, nicely done!",
+               "All levels held. Click to return to the title"}})
     {
+        SetOptions(c.options);
         mGame->LoadLevel(c.level);
         mGame->mTimeLeft = 120.5f;
         vktest::ClearWindow();
