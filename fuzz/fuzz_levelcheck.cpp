@@ -2,15 +2,14 @@
 // bytes), checked rule by rule and played by a short idle squad run, and the input itself read
 // as a level file, which the checker must refuse with a message or take, never abort on.
 //
-// Runs without a GL context, as the other level fuzzers do: the GL library ignores every call.
+// Runs on the level world alone, as the checker does: no System, no window, no GL.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/system.h"
 #include "fuzzsupport.h"
-#include "game/screens/gamestate.h"
 #include "game/tools/levelcheck.h"
+#include "game/world/level.h"
 #include "levelinput.h"
 
 namespace
@@ -20,19 +19,19 @@ namespace
 const int kIdleRuns = 1;
 const int kIdleUpdates = 700;
 
-System* sSystem = nullptr;
+Level* sLevel = nullptr; // owned; lives for the whole run
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Initialize();
-    sSystem = fuzz::StartGame();
+    sLevel = new Level();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    GameState* game = static_cast<GameState*>(sSystem->mGameState);
+    Level* game = sLevel;
 
     // The bytes as they are, as a file handed to the checker: refused with one error, or a
     // picture the loader can take.
@@ -62,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     levelcheck_IdleLine(idle);
     imageloader_destroy(again);
-    fuzz::LoadEmptyLevel(game);
     return 0;
 }

@@ -30,6 +30,7 @@ struct Thresholds
 {
     int reactionFrames;    // between seeing and acting, and between two commands
     int healBelow;         // with no intruder in sight, a unit below this goes to a medkit
+    int newcomerHealBelow; // the newcomer sends a unit below this to a medkit
     int retreatBelow;      // in a fight, a unit this hurt steps back to a medkit ...
     float retreatDistance; // ... within this distance
     float engageDistance;  // intruders a squad unit sees closer than this are fought
@@ -55,6 +56,7 @@ const Thresholds& Policy()
         Thresholds t;
         t.reactionFrames = p.Frames("reaction");
         t.healBelow = whole("heal_below");
+        t.newcomerHealBelow = whole("newcomer_heal_below");
         t.retreatBelow = whole("retreat_below");
         t.retreatDistance = pixels("retreat_reach");
         t.engageDistance = pixels("engage");
@@ -93,8 +95,8 @@ bool Tracing()
 }
 } // namespace
 
-HumanPlayer::HumanPlayer(GameState* game, bool pauseAllowed)
-    : mGame(game), mPauseAllowed(pauseAllowed), mPaused(false), mFrame(0), mTicks(0),
+HumanPlayer::HumanPlayer(GameState* game, bool pauseAllowed, HumanPolicy policy)
+    : mGame(game), mPauseAllowed(pauseAllowed), mPolicy(policy), mPaused(false), mFrame(0), mTicks(0),
       mLastCommand(-1000), mCommands(0), mPauses(0), mResumed(-1000), mAttackTarget(nullptr),
       mAttackOrdered(-1000)
 {
@@ -154,7 +156,8 @@ HumanOutcome HumanPlayer::Play(float maxSeconds)
             mHistory.erase(mHistory.begin());
         if (mHistory.size() == static_cast<size_t>(Policy().reactionFrames) + 1 &&
             mFrame - mLastCommand >= Policy().reactionFrames &&
-            Decide(mHistory.front(), mHistory.back()))
+            (mPolicy == HumanPolicy::Newcomer ? DecideAsNewcomer(mHistory.front(), mHistory.back())
+                                              : Decide(mHistory.front(), mHistory.back())))
             mLastCommand = mFrame;
         // The level's own pause holds its update still; the frame goes on.
         if (!mGame->mPaused)
@@ -508,5 +511,125 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
     if (!free.empty() && SelectExactly(free, now, true))
         return true;
     return resume();
+}
+bool HumanPlayer::Pause()
+{
+    if (!mPauseAllowed || mPaused)
+        return false;
+    mGame->KeyDown(0, Platform::KeySpace);
+    mPaused = mGame->mPaused;
+    mPauses++;
+    if (Tracing())
+        fprintf(stderr, "%6.2f s  pause\n", 180 - mGame->mTimeLeft);
+    return true;
+}
+
+bool HumanPlayer::Resume()
+{
+    if (!mPaused)
+        return false;
+    mGame->KeyDown(0, Platform::KeySpace);
+    mPaused = mGame->mPaused;
+    mResumed = mFrame;
+    if (Tracing())
+        fprintf(stderr, "%6.2f s  resume\n", 180 - mGame->mTimeLeft);
+    return true;
+}
+
+bool HumanPlayer::DecideAsNewcomer(const Picture& known, const Picture& now)
+{
+    std::vector<const SeenObject*> squad, intruders, medkits;
+    for (const SeenObject& o : known.objects)
+    {
+        if (o.kind == SeenObject::Squad && Find(now, o.id) != nullptr)
+            squad.push_back(&o);
+        else if (o.kind == SeenObject::Intruder)
+            intruders.push_back(&o);
+        else if (o.kind == SeenObject::Medkit)
+            medkits.push_back(&o);
+    }
+    if (squad.empty())
+        return Resume();
+
+    // A new intruder on the screen is worth a stop.
+    bool fresh = false;
+    for (const SeenObject* i : intruders)
+        fresh |= mHandledThreats.insert(i->id).second;
+    if (fresh && Pause())
+        return true;
+
+    // A healing unit is done when its bar is full, or gone.
+    for (auto it = mTasks.begin(); it != mTasks.end();)
+    {
+        const SeenObject* unit = Find(known, it->first);
+        bool done = unit == nullptr || Find(now, it->first) == nullptr ||
+                    (unit->health >= 100 && it->second.ordered >= 0);
+        it = done ? mTasks.erase(it) : std::next(it);
+    }
+    // A badly hurt unit walks to the nearest medkit as the crow flies.
+    for (const SeenObject* unit : squad)
+    {
+        if (unit->health >= Policy().newcomerHealBelow || mTasks.count(unit->id))
+            continue;
+        const SeenObject* medkit = nullptr;
+        for (const SeenObject* m : medkits)
+            if (medkit == nullptr ||
+                Distance(m->center, unit->center) < Distance(medkit->center, unit->center))
+                medkit = m;
+        if (medkit != nullptr)
+        {
+            mTasks[unit->id] = Task{TaskHeal, medkit->id, -1};
+            break;
+        }
+    }
+    for (auto& [id, task] : mTasks)
+    {
+        if (task.ordered >= 0)
+            continue;
+        const SeenObject* unit = Find(known, id);
+        const SeenObject* medkit = Find(now, task.target);
+        if (unit == nullptr || medkit == nullptr)
+            continue;
+        if (SelectExactly({unit}, now, false))
+            return true;
+        Click(medkit->corner + Vector(16, 16));
+        task.ordered = mTicks;
+        return true;
+    }
+
+    // The whole squad, but for the units at a medkit, fires at the nearest intruder it sees,
+    // and stays on it while it is in sight.
+    std::vector<const SeenObject*> fighters;
+    for (const SeenObject* unit : squad)
+        if (!mTasks.count(unit->id))
+            fighters.push_back(unit);
+    const SeenObject* target = nullptr;
+    float best = 1e9f;
+    for (const SeenObject* i : intruders)
+        for (const SeenObject* unit : squad)
+            if (CanSee(unit->center, i->center))
+            {
+                if (i->id == mAttackTarget)
+                    best = -1, target = i;
+                else if (Distance(i->center, unit->center) < best)
+                    best = Distance(i->center, unit->center), target = i;
+            }
+    if (target == nullptr || fighters.empty())
+    {
+        mAttackTarget = nullptr;
+        return Resume();
+    }
+    if (SelectExactly(fighters, now, true))
+        return true;
+    const SeenObject* aim = Find(now, target->id);
+    if (aim != nullptr &&
+        (target->id != mAttackTarget || mTicks - mAttackOrdered > Policy().reattackTicks))
+    {
+        Click(AimPoint(*aim, now));
+        mAttackTarget = target->id;
+        mAttackOrdered = mTicks;
+        return true;
+    }
+    return Resume();
 }
 } // namespace vktest

@@ -55,11 +55,23 @@ struct HumanOutcome
     int pauses;    // times the level was paused
 };
 
+// How the player plays, within the same limits of a person.
+enum class HumanPolicy
+{
+    // Knows the level: units keep their posts, the engineer mends doors near its post, a hurt
+    // unit heals and steps back from a fight, fire stays on the nearest threat.
+    Expert,
+    // Plays as a newcomer does, knowing nothing of the level's layout: selects the whole
+    // squad, attacks the nearest intruder it sees, sends a unit below half health to the
+    // nearest medkit, and pauses when a new intruder shows.
+    Newcomer,
+};
+
 class HumanPlayer
 {
 public:
     // A player for the level that is loaded in game (not owned); pauseAllowed lets it pause.
-    HumanPlayer(GameState* game, bool pauseAllowed);
+    HumanPlayer(GameState* game, bool pauseAllowed, HumanPolicy policy = HumanPolicy::Expert);
     ~HumanPlayer();
 
     // Plays frames until the level ends or the level time passes maxSeconds.
@@ -69,6 +81,11 @@ private:
     Picture Look() const;
     // Gives at most one command from what was seen (known) and the current screen (aim).
     bool Decide(const Picture& known, const Picture& now);
+    // The same for the newcomer's policy.
+    bool DecideAsNewcomer(const Picture& known, const Picture& now);
+    // Pauses or resumes the level with Space; true when it did.
+    bool Pause();
+    bool Resume();
     // Selects the units with one box unless the rings already show them selected (with
     // allowMore, together with others); true when it gave that command.
     bool SelectExactly(const std::vector<const SeenObject*>& units, const Picture& now,
@@ -95,6 +112,7 @@ private:
 
     GameState* mGame; // not owned
     bool mPauseAllowed;
+    HumanPolicy mPolicy;
     bool mPaused;
     int mFrame; // frames shown, paused or not
     int mTicks; // level updates run; the timers of the player's plans count these

@@ -81,7 +81,8 @@ private:
 // one off is the designed game. The level screen sets them when it loads a level.
 struct Assists
 {
-    // An idle unit of the squad fires at the nearest intruder it can see, without walking.
+    // An idle unit of the squad fires at the nearest intruder it can see within seven tiles,
+    // without walking.
     bool squadReturnsFire = false;
     // An attack order follows its target instead of walking to where the target was.
     bool attackFollowsTarget = false;

@@ -84,7 +84,7 @@ public:
 
 protected:
     // With the return-fire assist: an idle unit of the squad that no key steers takes aim at
-    // the nearest intruder it can see. Called by Tick.
+    // the nearest intruder it can see within seven tiles. Called by Tick.
     void ReturnFire();
     // With the follow assist: a new walk toward the target's present place (its approach
     // point, else its tile), when one exists. Returns whether one was planned.

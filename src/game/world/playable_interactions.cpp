@@ -17,6 +17,9 @@ const float kMuzzle = 20.0f;     // bullets start this far ahead of the shooter'
 const int kSideIntruder = 1;
 const int kSideSquad = 2;
 const float kFollowSeconds = 0.5f; // a following attack looks for its target this often
+// An idle unit returns fire at intruders within seven tiles (world units between centres);
+// farther ones are left to the player's orders, so that a squad left alone still loses.
+const float kReturnFireRange = 224.0f;
 } // namespace
 
 Vector Playable::ApproachPoint(const GameObject* target) const
@@ -59,6 +62,8 @@ void Playable::ReturnFire()
         if (intruder->IsDead() || intruder->mRemoved)
             continue;
         float d = (intruder->GetCenter() - c).GetLength();
+        if (d > kReturnFireRange)
+            continue;
         if ((nearest == nullptr || d < best) && mGame->CanSee(c, intruder->GetCenter()))
         {
             nearest = intruder;

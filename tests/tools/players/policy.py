@@ -58,6 +58,7 @@ def value(name):
 REACTION = value("reaction")
 ENGAGE = value("engage")
 HEAL_BELOW = value("heal_below")
+NEWCOMER_HEAL_BELOW = value("newcomer_heal_below")
 RETREAT_BELOW = value("retreat_below")
 RETREAT_REACH = value("retreat_reach")
 STRAY = value("stray")

@@ -65,6 +65,26 @@ TEST_F(AssistTest, AnIdleUnitFiresAtTheNearestIntruderItSeesWithoutWalking)
     }
 }
 
+TEST_F(AssistTest, ReturnFireReachesSevenTiles)
+{
+    mGame->mAssists.squadReturnsFire = true;
+    struct Case
+    {
+        int column;
+        bool fires;
+    } cases[] = {{6, true}, {8, true}, {9, false}, {12, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.column);
+        Load({"###############", "#3............#", "###############"});
+        mUnit = At<Playable>(1, 1);
+        mEvents = vktest::CountingEvents();
+        AddIntruder(c.column, 1);
+        Run(60);
+        EXPECT_EQ(mEvents.shots > 0, c.fires);
+    }
+}
+
 TEST_F(AssistTest, ReturnFireStopsWhenTheTargetFallsAndYieldsToKeysAndOrders)
 {
     mGame->mAssists.squadReturnsFire = true;
