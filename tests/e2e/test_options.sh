@@ -48,10 +48,10 @@ sleep 0.2
 key space
 sleep 0.3
 # The first assist, "Squad returns fire", under the "Assists" heading below the switch.
-click_at 340 562
+click_at 340 550
 sleep 0.3
 # Back, the metal plate below the assists.
-click_at 640 726
+click_at 640 710
 poll 10 "the title after Back" region_has 440 200 400 110 "$WHITE" 0.02
 [ -f "$OPTIONS" ] || fail "Back wrote no options file"
 grep -qx "Sound_MusicVolume=35" "$OPTIONS" || fail "music volume not saved: $(cat "$OPTIONS")"

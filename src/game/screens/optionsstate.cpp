@@ -139,16 +139,16 @@ void OptionsState::Place()
     mLayout->setChildPosition(mPauseOnFocusLoss, Vector(left, s.y * 0.32f + 192));
     mLayout->setChildSize(mPauseOnFocusLoss, Vector(kWidth, 48));
     // The assists' group under the pause switch, then Back.
-    float assists = s.y * 0.32f + 252;
+    float assists = s.y * 0.32f + 248;
     mLayout->setChildPosition(mAssistsHeading, Vector(left, assists));
     mLayout->setChildSize(mAssistsHeading, Vector(kWidth, 36));
     for (int i = 0; i < kAssistCount; i++)
     {
-        mLayout->setChildPosition(mAssists[i], Vector(left, assists + 44 + kCheckSpacing * i));
+        mLayout->setChildPosition(mAssists[i], Vector(left, assists + 36 + kCheckSpacing * i));
         mLayout->setChildSize(mAssists[i], Vector(kWidth, kCheckHeight));
     }
     mLayout->setChildPosition(mBack,
-                              Vector((s.x - 240) / 2, assists + 44 + kCheckSpacing * 3 + 20));
+                              Vector((s.x - 240) / 2, assists + 36 + kCheckSpacing * 3 + 16));
     mLayout->setChildSize(mBack, Vector(240, 64));
 }
 
