@@ -142,3 +142,12 @@ void OptionsFile::Save()
     if (failed)
         Platform::LogError("Failed to save options");
 }
+
+bool options_GameSwitch(const char* key, bool fallback)
+{
+    Properties* game = Options.GetSection("Game");
+    int number = 0;
+    if (game->TryGetInt(key, &number))
+        return number != 0;
+    return game->GetBool(key, fallback);
+}

@@ -35,3 +35,8 @@ private:
 
 // The one process-wide instance, filled by System's constructor.
 extern OptionsFile Options;
+
+// A switch of the options' Game section, as the screens read it: a number is on unless it is
+// 0, a word is read as a boolean ("true"), and a key that is absent (or neither) gives
+// fallback.
+bool options_GameSwitch(const char* key, bool fallback);

@@ -11,16 +11,6 @@
 
 namespace
 {
-// A switch of the options' Game section: on for 1 (or true), off when 0 or absent.
-bool GameSwitch(const char* key)
-{
-    Properties* game = Options.GetSection("Game");
-    int number = 0;
-    if (game->TryGetInt(key, &number))
-        return number != 0;
-    return game->GetBool(key, false);
-}
-
 const float kEffectStep = 0.016666668f; // effects age with the ticks, like the object timers
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 
@@ -105,9 +95,9 @@ void GameState::Update(float seconds)
 void GameState::ForgetLevel()
 {
     // The assists as the options say now: the options screen may have changed them since.
-    mWorld.mAssists.squadReturnsFire = GameSwitch("SquadReturnsFire");
-    mWorld.mAssists.attackFollowsTarget = GameSwitch("AttackFollowsTarget");
-    mWorld.mAssists.spreadOnMove = GameSwitch("SpreadOnMove");
+    mWorld.mAssists.squadReturnsFire = options_GameSwitch("SquadReturnsFire", false);
+    mWorld.mAssists.attackFollowsTarget = options_GameSwitch("AttackFollowsTarget", false);
+    mWorld.mAssists.spreadOnMove = options_GameSwitch("SpreadOnMove", false);
     mSelection.clear();
     mPressActive = 0;
     mPaused = false;

@@ -30,11 +30,7 @@ void ReturnToTitle(System* system)
 // goes, so that a change made meanwhile by the options screen counts.
 bool PauseOnFocusLoss()
 {
-    Properties* game = Options.GetSection("Game");
-    int number = 1;
-    if (game->TryGetInt("PauseOnFocusLoss", &number))
-        return number != 0;
-    return game->GetBool("PauseOnFocusLoss", true);
+    return options_GameSwitch("PauseOnFocusLoss", true);
 }
 } // namespace
 

@@ -53,16 +53,6 @@ const float kCheckHeight = 40.0f;
 const float kCheckSpacing = 44.0f;
 const float kAssistsScale = 0.06f;
 
-// A switch of the options' Game section: on for 1 (or true), off when 0 or absent.
-bool GameSwitch(const char* key, bool fallback)
-{
-    Properties* game = Options.GetSection("Game");
-    int number = 0;
-    if (game->TryGetInt(key, &number))
-        return number != 0;
-    return game->GetBool(key, fallback);
-}
-
 bool Inside(Rectangle r, Vector p)
 {
     return p.x >= r.position.x && p.y >= r.position.y && p.x <= r.position.x + r.size.x &&
@@ -198,9 +188,9 @@ void OptionsState::EnterState()
         sliders[i]->SetPercentage(values[i]);
         sliders[i]->callback = callback;
     }
-    mPauseOnFocusLoss->checked = Options.GetSection("Game")->GetInt("PauseOnFocusLoss", 1) != 0;
+    mPauseOnFocusLoss->checked = options_GameSwitch("PauseOnFocusLoss", true);
     for (int i = 0; i < kAssistCount; i++)
-        mAssists[i]->checked = GameSwitch(kAssistSettings[i].key, false);
+        mAssists[i]->checked = options_GameSwitch(kAssistSettings[i].key, false);
     Place();
     SetFocusIndex(FocusMusic);
     SetSliderColor(mMusic, kWhite);
