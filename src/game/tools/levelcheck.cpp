@@ -73,8 +73,9 @@ Vector SpawnPoint(const EntryDoor* door)
 
 bool Inside(const Level* game, Vector point)
 {
-    return point.x >= 0 && point.y >= 0 && point.x < 32.0f * game->mImage->width &&
-           point.y < 32.0f * game->mImage->height;
+    return point.x >= 0 && point.y >= 0 &&
+           point.x < static_cast<float>(kTileSize) * game->mImage->width &&
+           point.y < static_cast<float>(kTileSize) * game->mImage->height;
 }
 
 template <class T> std::vector<T*> AllOf(const Level* game)
@@ -229,8 +230,8 @@ void CheckEntryDoors(Level* game, const std::vector<EntryDoor*>& doors,
                 "go round or find no way at all. Put a wall (black) below it; intruders step "
                 "out on its upper side."));
         Vector point = SpawnPoint(door);
-        IVec at(static_cast<int>(std::floor(point.x / 32)),
-                static_cast<int>(std::floor(point.y / 32)));
+        IVec at(static_cast<int>(std::floor(point.x / kTileSize)),
+                static_cast<int>(std::floor(point.y / kTileSize)));
         bool inside = Inside(game, point);
         unsigned int c = game->Clr(at.x, at.y);
         if (!inside || Solid(c) || c == PixelBrown || c == PixelBlue)
