@@ -393,7 +393,7 @@ void Resources::UpdateBuffer(Vbo* vbo)
 
 void Resources::FreeBuffer(Vbo* vbo)
 {
-    VK_ASSERT(vbo != NULL);
+    VK_ASSERT_MSG(vbo != nullptr, "vbo != NULL");
     glDeleteBuffers(1, &vbo->id);
     for (size_t i = 0; i < mBuffers.size(); i++)
     {
