@@ -36,5 +36,5 @@ int main(int argc, char** argv)
         return replayrun_Main(line, screens_Makers());
     RunSetup setup;
     setup.screens = screens_Makers();
-    return vk_main(line, setup);
+    return entry_Main(line, setup);
 }

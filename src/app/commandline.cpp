@@ -10,16 +10,17 @@
 
 namespace
 {
-enum OptionId
+// Which option a row of the table below stands for.
+enum class OptionId
 {
-    OptConfig,
-    OptServer,
-    OptCheckLevel,
-    OptRecord,
-    OptReplay,
-    OptHeadless,
-    OptHelp,
-    OptVersion,
+    Config,
+    Server,
+    CheckLevel,
+    Record,
+    Replay,
+    Headless,
+    Help,
+    Version,
 };
 
 struct OptionInfo
@@ -31,16 +32,17 @@ struct OptionInfo
 };
 
 const OptionInfo kOptions[] = {
-    {OptConfig, "-c", "FOLDER", "use FOLDER as the per-user data folder (it must exist)"},
-    {OptServer, "-s", "ADDRESS", "a server address; the game itself never uses it"},
-    {OptCheckLevel, "--check-level", "FILE",
+    {OptionId::Config, "-c", "FOLDER", "use FOLDER as the per-user data folder (it must exist)"},
+    {OptionId::Server, "-s", "ADDRESS", "a server address; the game itself never uses it"},
+    {OptionId::CheckLevel, "--check-level", "FILE",
      "check a level picture, print its problems and exit (no window needed)"},
-    {OptRecord, "--record", "FILE", "play as usual and write every frame's input to FILE"},
-    {OptReplay, "--replay", "FILE", "play FILE's recorded input back instead of the devices"},
-    {OptHeadless, "--headless", nullptr,
+    {OptionId::Record, "--record", "FILE", "play as usual and write every frame's input to FILE"},
+    {OptionId::Replay, "--replay", "FILE",
+     "play FILE's recorded input back instead of the devices"},
+    {OptionId::Headless, "--headless", nullptr,
      "with --replay: no window, no display, full speed; print the outcome"},
-    {OptHelp, "--help", nullptr, "print this help and exit"},
-    {OptVersion, "--version", nullptr, "print the version and exit"},
+    {OptionId::Help, "--help", nullptr, "print this help and exit"},
+    {OptionId::Version, "--version", nullptr, "print the version and exit"},
 };
 
 CommandLine Fail(const std::string& reason)
@@ -88,7 +90,7 @@ CommandLine commandline_Parse(int argc, char** argv)
             else
                 return Fail(std::string("option ") + option->name + " needs " + option->value);
             // The designed "-c" and "-s" take any word, the empty one too; a file cannot be "".
-            if (value.empty() && option->id != OptConfig && option->id != OptServer)
+            if (value.empty() && option->id != OptionId::Config && option->id != OptionId::Server)
                 return Fail(std::string("option ") + option->name + " needs " + option->value);
         }
         else if (hasInline)
@@ -97,30 +99,30 @@ CommandLine commandline_Parse(int argc, char** argv)
         }
         switch (option->id)
         {
-        case OptConfig:
+        case OptionId::Config:
             line.hasConfigFolder = true;
             line.configFolder = value;
             break;
-        case OptServer:
+        case OptionId::Server:
             line.hasServerAddress = true;
             line.serverAddress = value;
             break;
-        case OptCheckLevel:
+        case OptionId::CheckLevel:
             line.checkLevel = value;
             break;
-        case OptRecord:
+        case OptionId::Record:
             line.record = value;
             break;
-        case OptReplay:
+        case OptionId::Replay:
             line.replay = value;
             break;
-        case OptHeadless:
+        case OptionId::Headless:
             line.headless = true;
             break;
-        case OptHelp:
+        case OptionId::Help:
             line.help = true;
             break;
-        case OptVersion:
+        case OptionId::Version:
             line.version = true;
             break;
         }

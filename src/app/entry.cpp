@@ -157,7 +157,7 @@ void frameratelimiter_stop()
     sFrameStop = SDL_GetTicks();
 }
 
-uint32_t frameratelimiter_delay_for(uint32_t start, uint32_t stop)
+uint32_t frameratelimiter_DelayFor(uint32_t start, uint32_t stop)
 {
     uint32_t elapsed = stop - start; // unsigned: correct across the counter's wrap
     if (elapsed <= kTargetFrameMs - 1)
@@ -165,12 +165,12 @@ uint32_t frameratelimiter_delay_for(uint32_t start, uint32_t stop)
     return 0;
 }
 
-bool frameratelimiter_enabled()
+bool frameratelimiter_Enabled()
 {
     return sLimiterEnabled != 0;
 }
 
-void frameratelimiter_tighten_sleep()
+void frameratelimiter_TightenSleep()
 {
     // Linux lets a sleeping thread wake up to 50 us late by default, so that wake-ups can be
     // grouped; every frame's sleep pays it and the frame rate falls short of one per 16 ms.
@@ -182,20 +182,20 @@ void frameratelimiter_limit_rate()
 {
     if (!sLimiterEnabled)
         return;
-    uint32_t delay = frameratelimiter_delay_for(sFrameStart, sFrameStop);
+    uint32_t delay = frameratelimiter_DelayFor(sFrameStart, sFrameStop);
     if (delay > 0)
     {
         static bool tightened = false;
         if (!tightened)
         {
-            frameratelimiter_tighten_sleep();
+            frameratelimiter_TightenSleep();
             tightened = true;
         }
         SDL_Delay(delay);
     }
 }
 
-int vk_main(const CommandLine& line, const RunSetup& setup)
+int entry_Main(const CommandLine& line, const RunSetup& setup)
 {
     heap_Configure();
     // Line by line even into a pipe or a file, so that a launcher's log shows the program as

@@ -38,18 +38,19 @@ struct RunSetup
 // The whole program after its command line is parsed: applies "-c" and "-s", starts SDL, runs
 // the frame loop until quit (or the replay's last frame), shuts down; returns 0 after a
 // normal quit.
-int vk_main(const CommandLine& line, const RunSetup& setup);
+int entry_Main(const CommandLine& line, const RunSetup& setup);
 
 // Frame-rate limiter: at most one frame per 16 ms unless __GL_SYNC_TO_VBLANK turns it off.
 void frameratelimiter_start();
 void frameratelimiter_stop();
 void frameratelimiter_limit_rate();
 // The delay limit_rate would sleep for a frame that ran from start to stop (for tests).
-uint32_t frameratelimiter_delay_for(uint32_t start, uint32_t stop);
-bool frameratelimiter_enabled();
+uint32_t frameratelimiter_DelayFor(uint32_t start, uint32_t stop);
+// False once __GL_SYNC_TO_VBLANK has switched the limiter off for the rest of the run.
+bool frameratelimiter_Enabled();
 // Makes the calling thread's timed sleeps end when asked rather than up to the kernel's default
 // slack later; limit_rate calls it before its first sleep.
-void frameratelimiter_tighten_sleep();
+void frameratelimiter_TightenSleep();
 
 // The text the SIGFPE handler writes for a reason code.
 const char* entry_FpeReason(int code);

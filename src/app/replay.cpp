@@ -33,17 +33,17 @@ const char* EventWord(ReplayEvent::Kind kind)
 {
     switch (kind)
     {
-    case ReplayEvent::Press:
+    case ReplayEvent::Kind::Press:
         return "press";
-    case ReplayEvent::Move:
+    case ReplayEvent::Kind::Move:
         return "move";
-    case ReplayEvent::Release:
+    case ReplayEvent::Kind::Release:
         return "release";
-    case ReplayEvent::KeyDown:
+    case ReplayEvent::Kind::KeyDown:
         return "keydown";
-    case ReplayEvent::KeyUp:
+    case ReplayEvent::Kind::KeyUp:
         return "keyup";
-    case ReplayEvent::Focus:
+    case ReplayEvent::Kind::Focus:
         return "focus";
     }
     return "?";
@@ -133,9 +133,9 @@ bool ParseHeader(const std::string& line, Replay* out, std::string* reason)
 
 bool ParseEvent(const std::vector<std::string>& words, ReplayEvent* event, std::string* reason)
 {
-    static const ReplayEvent::Kind kKinds[] = {ReplayEvent::Press,   ReplayEvent::Move,
-                                               ReplayEvent::Release, ReplayEvent::KeyDown,
-                                               ReplayEvent::KeyUp,   ReplayEvent::Focus};
+    static const ReplayEvent::Kind kKinds[] = {
+        ReplayEvent::Kind::Press,   ReplayEvent::Kind::Move,  ReplayEvent::Kind::Release,
+        ReplayEvent::Kind::KeyDown, ReplayEvent::Kind::KeyUp, ReplayEvent::Kind::Focus};
     for (ReplayEvent::Kind kind : kKinds)
     {
         if (words[0] != EventWord(kind))
@@ -143,9 +143,9 @@ bool ParseEvent(const std::vector<std::string>& words, ReplayEvent* event, std::
         event->kind = kind;
         event->a = event->b = 0;
         long a = 0, b = 0;
-        bool pointer =
-            kind == ReplayEvent::Press || kind == ReplayEvent::Move || kind == ReplayEvent::Release;
-        bool key = kind == ReplayEvent::KeyDown || kind == ReplayEvent::KeyUp;
+        bool pointer = kind == ReplayEvent::Kind::Press || kind == ReplayEvent::Kind::Move ||
+                       kind == ReplayEvent::Kind::Release;
+        bool key = kind == ReplayEvent::Kind::KeyDown || kind == ReplayEvent::Kind::KeyUp;
         if (pointer && words.size() == 3 &&
             ParseLong(words[1], -kMaxCoordinate, kMaxCoordinate, &a) &&
             ParseLong(words[2], -kMaxCoordinate, kMaxCoordinate, &b))
@@ -159,7 +159,8 @@ bool ParseEvent(const std::vector<std::string>& words, ReplayEvent* event, std::
             event->a = static_cast<int>(a);
             return true;
         }
-        if (kind == ReplayEvent::Focus && words.size() == 3 && ParseLong(words[1], 0, 1, &a) &&
+        if (kind == ReplayEvent::Kind::Focus && words.size() == 3 &&
+            ParseLong(words[1], 0, 1, &a) &&
             ParseLong(words[2], 1, System::FocusInput | System::FocusShown, &b))
         {
             event->a = static_cast<int>(a);
@@ -341,22 +342,22 @@ void replay_Feed(System* system, const ReplayFrame& frame)
     {
         switch (event.kind)
         {
-        case ReplayEvent::Press:
+        case ReplayEvent::Kind::Press:
             system->TouchEvent(0, 1, event.a, event.b);
             break;
-        case ReplayEvent::Move:
+        case ReplayEvent::Kind::Move:
             system->TouchEvent(0, 0, event.a, event.b);
             break;
-        case ReplayEvent::Release:
+        case ReplayEvent::Kind::Release:
             system->TouchEvent(0, 2, event.a, event.b);
             break;
-        case ReplayEvent::KeyDown:
+        case ReplayEvent::Kind::KeyDown:
             system->KeyDown(event.a);
             break;
-        case ReplayEvent::KeyUp:
+        case ReplayEvent::Kind::KeyUp:
             system->KeyUp(event.a);
             break;
-        case ReplayEvent::Focus:
+        case ReplayEvent::Kind::Focus:
             system->FocusEvent(event.a, static_cast<unsigned int>(event.b));
             break;
         }
@@ -392,20 +393,22 @@ bool ReplayRecorder::Open(const std::string& path, const std::vector<std::string
 
 void ReplayRecorder::Touch(int type, int x, int y)
 {
-    ReplayEvent::Kind kind = type == 1   ? ReplayEvent::Press
-                             : type == 2 ? ReplayEvent::Release
-                                         : ReplayEvent::Move;
+    ReplayEvent::Kind kind = type == 1   ? ReplayEvent::Kind::Press
+                             : type == 2 ? ReplayEvent::Kind::Release
+                                         : ReplayEvent::Kind::Move;
     mPending.push_back(ReplayEvent{kind, x, y});
 }
 
 void ReplayRecorder::Key(int down, int key)
 {
-    mPending.push_back(ReplayEvent{down ? ReplayEvent::KeyDown : ReplayEvent::KeyUp, key, 0});
+    mPending.push_back(
+        ReplayEvent{down ? ReplayEvent::Kind::KeyDown : ReplayEvent::Kind::KeyUp, key, 0});
 }
 
 void ReplayRecorder::Focus(int gained, unsigned int what)
 {
-    mPending.push_back(ReplayEvent{ReplayEvent::Focus, gained ? 1 : 0, static_cast<int>(what)});
+    mPending.push_back(
+        ReplayEvent{ReplayEvent::Kind::Focus, gained ? 1 : 0, static_cast<int>(what)});
 }
 
 void ReplayRecorder::Frame(float step)
@@ -417,7 +420,7 @@ void ReplayRecorder::Frame(float step)
     fprintf(mFile, "f %d %.9g\n", mFrames, static_cast<double>(step));
     for (const ReplayEvent& event : mPending)
     {
-        if (event.kind == ReplayEvent::KeyDown || event.kind == ReplayEvent::KeyUp)
+        if (event.kind == ReplayEvent::Kind::KeyDown || event.kind == ReplayEvent::Kind::KeyUp)
             fprintf(mFile, "%s %d\n", EventWord(event.kind), event.a);
         else
             fprintf(mFile, "%s %d %d\n", EventWord(event.kind), event.a, event.b);

@@ -17,7 +17,7 @@ extern const int kReplayVersion;
 // One input event of a frame, in the order the System received it.
 struct ReplayEvent
 {
-    enum Kind
+    enum class Kind
     {
         Press,   // a, b: window position
         Move,    // a, b: window position

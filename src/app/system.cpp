@@ -104,7 +104,7 @@ void System::Advance(float step)
 
 void System::DrawFrame()
 {
-    VK_ASSERT(mCurrentState != NULL);
+    VK_ASSERT_MSG(mCurrentState != nullptr, "mCurrentState != NULL");
     // A state that paints every pixel opaquely makes the clear invisible, and under software
     // GL a clear costs as much as a layer.
     if (!mCurrentState->CoversWindow())
@@ -114,7 +114,7 @@ void System::DrawFrame()
 
 void System::HandleEvents()
 {
-    VK_ASSERT(mCurrentState != NULL);
+    VK_ASSERT_MSG(mCurrentState != nullptr, "mCurrentState != NULL");
     while (!mTouchEvents.empty())
     {
         touch_event event = mTouchEvents.front();
@@ -209,7 +209,7 @@ void System::ChangeState(State* state)
         mCurrentState->EnterState();
         return;
     }
-    VK_ASSERT(mNextState == NULL);
+    VK_ASSERT_MSG(mNextState == nullptr, "mNextState == NULL");
     mNextState = state;
 }
 

@@ -235,7 +235,7 @@ void ParticleEffect::DestroyParticles()
     {
         if (p.in_system)
         {
-            VK_ASSERT(mParticleSystem != NULL);
+            VK_ASSERT_MSG(mParticleSystem != nullptr, "mParticleSystem != NULL");
             mParticleSystem->Remove(&p.particle);
             p.in_system = false;
         }

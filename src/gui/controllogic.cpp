@@ -114,7 +114,7 @@ bool editbox_ApplyKey(std::string& text, int& cursor, int& anchor, unsigned int 
     return true;
 }
 
-int editbox_BoundaryAt(const std::string& text, float x, const editbox_Measure& measure)
+int editbox_BoundaryAt(const std::string& text, float x, const EditboxMeasure& measure)
 {
     const int length = static_cast<int>(text.size());
     // Truncated toward zero as an int; clamped first so that the conversion is defined.

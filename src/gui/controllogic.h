@@ -11,7 +11,7 @@ char KeyToChar(unsigned int modifiers, int key);
 
 // Width in pixels of the first length characters of a text; the edit box measures with its
 // font (DfCompiledText::MeasureWidth).
-typedef std::function<int(const char* text, int length)> editbox_Measure;
+typedef std::function<int(const char* text, int length)> EditboxMeasure;
 
 // Applies one key press to an edit line: types a character (replacing the selection), moves
 // the cursor (shift extends the selection), or deletes. Returns false when the key means
@@ -21,7 +21,7 @@ bool editbox_ApplyKey(std::string& text, int& cursor, int& anchor, unsigned int 
 
 // The character boundary nearest to the local x coordinate, found by measuring prefixes; the
 // edit box places its cursor there when pressed or dragged.
-int editbox_BoundaryAt(const std::string& text, float x, const editbox_Measure& measure);
+int editbox_BoundaryAt(const std::string& text, float x, const EditboxMeasure& measure);
 
 // The slider's value as a whole percentage of its range, in integer arithmetic; 0 when the
 // range is empty.

@@ -59,7 +59,7 @@ void AbsoluteLayout::addChild(Widget* w, Rectangle r)
     children.push_back(w);
 }
 
-AbsoluteLayoutData* AbsoluteLayout::recordOf(Widget* w)
+AbsoluteLayoutData* AbsoluteLayout::RecordOf(Widget* w)
 {
     VK_ASSERT(w->parent == this);
     return static_cast<AbsoluteLayoutData*>(w->layoutData);
@@ -67,22 +67,22 @@ AbsoluteLayoutData* AbsoluteLayout::recordOf(Widget* w)
 
 void AbsoluteLayout::setChildPosition(Widget* w, Vector p)
 {
-    recordOf(w)->rect.position = p;
+    RecordOf(w)->rect.position = p;
 }
 
 void AbsoluteLayout::setChildSize(Widget* w, Vector s)
 {
-    recordOf(w)->rect.size = s;
+    RecordOf(w)->rect.size = s;
 }
 
 Rectangle AbsoluteLayout::getChildRectangle(Widget* child)
 {
-    return recordOf(child)->rect;
+    return RecordOf(child)->rect;
 }
 
 void AbsoluteLayout::removeChild(Widget* widget)
 {
-    delete recordOf(widget);
+    delete RecordOf(widget);
     Detach(children, widget);
 }
 
@@ -119,14 +119,14 @@ void AbsoluteLayout::OnPointerMove(Vector point, Pointer* pointer)
 
 Vector AbsoluteLayout::transform(Widget* child, Vector point)
 {
-    return point - recordOf(child)->rect.position;
+    return point - RecordOf(child)->rect.position;
 }
 
 Widget* AbsoluteLayout::childAtPoint(Vector point)
 {
     for (Widget* w : children)
     {
-        if (recordOf(w)->rect.contains(point))
+        if (RecordOf(w)->rect.contains(point))
             return w;
     }
     return nullptr;
@@ -136,14 +136,14 @@ RelativeLayout::RelativeLayout() {}
 
 Rectangle RelativeLayout::getChildRectangle(Widget* child)
 {
-    Rectangle f = recordOf(child)->rect;
+    Rectangle f = RecordOf(child)->rect;
     Vector size = GetRectangle().size;
     return Rectangle(f.position * size, f.size * size);
 }
 
 Vector RelativeLayout::transform(Widget* child, Vector point)
 {
-    Rectangle f = recordOf(child)->rect;
+    Rectangle f = RecordOf(child)->rect;
     return point - f.position * GetRectangle().size;
 }
 
@@ -157,7 +157,7 @@ Widget* RelativeLayout::childAtPoint(Vector point)
     Vector fraction(v.x / own.size.x, v.y / own.size.y);
     for (Widget* w : children)
     {
-        if (recordOf(w)->rect.contains(fraction))
+        if (RecordOf(w)->rect.contains(fraction))
             return w;
     }
     return nullptr;
@@ -191,7 +191,7 @@ void WidgetList::clearChildren()
     children.clear();
 }
 
-unsigned int WidgetList::indexOf(Widget* w)
+unsigned int WidgetList::IndexOf(Widget* w)
 {
     VK_ASSERT(w->parent == this);
     return static_cast<WidgetListData*>(w->layoutData)->index;
@@ -199,7 +199,7 @@ unsigned int WidgetList::indexOf(Widget* w)
 
 void WidgetList::removeChild(Widget* widget)
 {
-    unsigned int index = indexOf(widget);
+    unsigned int index = IndexOf(widget);
     for (Widget* w : children)
     {
         WidgetListData* data = static_cast<WidgetListData*>(w->layoutData);
@@ -246,7 +246,7 @@ Vector WidgetList::transform(Widget* child, Vector point)
     return GetRectangle().position + point - getChildRectangle(child).position;
 }
 
-Widget* WidgetList::childAtCell(float quotient)
+Widget* WidgetList::ChildAtCell(float quotient)
 {
     // Truncation toward zero maps (-1, 0) to cell 0; the range test comes first so that the
     // conversion to an integer is always defined (a zero cell size gives an infinite quotient).
@@ -261,13 +261,13 @@ HorizontalWidgetList::HorizontalWidgetList(float itemWidth) : itemSize(itemWidth
 Rectangle HorizontalWidgetList::getChildRectangle(Widget* child)
 {
     Rectangle own = GetRectangle();
-    float offset = static_cast<float>(indexOf(child)) * itemSize;
+    float offset = static_cast<float>(IndexOf(child)) * itemSize;
     return Rectangle(own.position + Vector(offset, 0), Vector(itemSize, own.size.y));
 }
 
 Widget* HorizontalWidgetList::childAtPoint(Vector point)
 {
-    return childAtCell(point.x / itemSize);
+    return ChildAtCell(point.x / itemSize);
 }
 
 VerticalWidgetList::VerticalWidgetList() : itemSize(48) {}
@@ -277,13 +277,13 @@ VerticalWidgetList::VerticalWidgetList(float itemHeight) : itemSize(itemHeight) 
 Rectangle VerticalWidgetList::getChildRectangle(Widget* child)
 {
     Rectangle own = GetRectangle();
-    float offset = static_cast<float>(indexOf(child)) * itemSize;
+    float offset = static_cast<float>(IndexOf(child)) * itemSize;
     return Rectangle(own.position + Vector(0, offset), Vector(own.size.x, itemSize));
 }
 
 Widget* VerticalWidgetList::childAtPoint(Vector point)
 {
-    return childAtCell(point.y / itemSize);
+    return ChildAtCell(point.y / itemSize);
 }
 
 GridLayout::GridLayout(unsigned int columns_, unsigned int rows_, Vector spacing_)

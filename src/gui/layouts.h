@@ -82,7 +82,8 @@ public:
     std::vector<Widget*> children; // of Widget*, in insertion order, not owned
 
 protected:
-    AbsoluteLayoutData* recordOf(Widget* w);
+    // The placement record of w, which must be a child of this layout.
+    AbsoluteLayoutData* RecordOf(Widget* w);
 };
 
 // Children at rectangles given in fractions of the layout's size. Like the absolute layout,
@@ -132,8 +133,9 @@ public:
 protected:
     // The child at cell i (the quotient of a coordinate by the cell size, truncated toward
     // zero), or null when there is none.
-    Widget* childAtCell(float quotient);
-    unsigned int indexOf(Widget* w);
+    Widget* ChildAtCell(float quotient);
+    // The cell of w, which must be a child of this list.
+    unsigned int IndexOf(Widget* w);
 };
 
 // Cells of itemSize pixels side by side, each as tall as the list.

@@ -82,31 +82,31 @@ private:
     int mSamplerLoc = -1;
 };
 
-BatchProgram* mBatchProgram = nullptr; // created on first use, never deleted (as the others)
-const Resources* mBuiltFor = nullptr;  // the resource manager the program was registered with
-bool mBatchUsable = false;             // the last build succeeded
-bool mEnabled = true;
-bool mOpen = false;
-unsigned int mTexture = 0;          // the texture of the collected textured shapes
-bool mHasTexels = false;            // some collected shape samples mTexture
-std::vector<BatchVertex> mVertices; // of the collected vertices, in drawing order
-long mDrawCalls = 0;
+BatchProgram* sBatchProgram = nullptr; // created on first use, never deleted (as the others)
+const Resources* sBuiltFor = nullptr;  // the resource manager the program was registered with
+bool sBatchUsable = false;             // the last build succeeded
+bool sEnabled = true;
+bool sOpen = false;
+unsigned int sTexture = 0;          // the texture of the collected textured shapes
+bool sHasTexels = false;            // some collected shape samples sTexture
+std::vector<BatchVertex> sVertices; // of the collected vertices, in drawing order
+long sDrawCalls = 0;
 
 // Builds the program once per resource manager, so that its reload rebuilds it too.
 bool ProgramReady()
 {
     if (Resources::I == nullptr)
         return false;
-    if (mBuiltFor != Resources::I)
+    if (sBuiltFor != Resources::I)
     {
-        if (mBatchProgram == nullptr)
-            mBatchProgram = new BatchProgram();
-        mBatchUsable = mBatchProgram->Build();
-        mBuiltFor = Resources::I;
+        if (sBatchProgram == nullptr)
+            sBatchProgram = new BatchProgram();
+        sBatchUsable = sBatchProgram->Build();
+        sBuiltFor = Resources::I;
         if (Resources::I->GetProgram("batch") == nullptr)
-            Resources::I->RegisterProgram("batch", mBatchProgram);
+            Resources::I->RegisterProgram("batch", sBatchProgram);
     }
-    return mBatchUsable && mBatchProgram->mBuilt;
+    return sBatchUsable && sBatchProgram->mBuilt;
 }
 
 // A vertex with the current model-view-projection, computed as a program's Use() does.
@@ -127,51 +127,51 @@ BatchVertex MakeVertex(Vector position, const Matrix& mvp)
 
 bool drawbatch_Begin()
 {
-    if (mOpen)
+    if (sOpen)
         drawbatch_End();
-    if (!mEnabled || !ProgramReady())
+    if (!sEnabled || !ProgramReady())
         return false;
-    mOpen = true;
-    mVertices.clear();
-    mTexture = 0;
-    mHasTexels = false;
+    sOpen = true;
+    sVertices.clear();
+    sTexture = 0;
+    sHasTexels = false;
     return true;
 }
 
 void drawbatch_End()
 {
     drawbatch_Flush();
-    mOpen = false;
+    sOpen = false;
 }
 
 bool drawbatch_Active()
 {
-    return mOpen;
+    return sOpen;
 }
 
 void drawbatch_Flush()
 {
-    if (!mOpen || mVertices.empty())
+    if (!sOpen || sVertices.empty())
         return;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    mBatchProgram->Pointers(mVertices.data());
-    mBatchProgram->Use();
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mVertices.size()));
-    mDrawCalls++;
+    glBindTexture(GL_TEXTURE_2D, sTexture);
+    sBatchProgram->Pointers(sVertices.data());
+    sBatchProgram->Use();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sVertices.size()));
+    sDrawCalls++;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    mVertices.clear();
-    mHasTexels = false;
+    sVertices.clear();
+    sHasTexels = false;
 }
 
 void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const Vector* texcoords,
                            int count)
 {
-    if (texture != mTexture && mHasTexels)
+    if (texture != sTexture && sHasTexels)
         drawbatch_Flush();
-    mTexture = texture;
-    mHasTexels = true;
+    sTexture = texture;
+    sHasTexels = true;
     Matrix mvp;
     gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)
@@ -180,7 +180,7 @@ void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const 
         v.u = texcoords[i].x;
         v.v = texcoords[i].y;
         v.textured = 1;
-        mVertices.push_back(v);
+        sVertices.push_back(v);
     }
 }
 
@@ -195,7 +195,7 @@ void drawbatch_AddFilled(const Vector* positions, int count, Color color)
         v.g = color.g;
         v.b = color.b;
         v.a = color.a;
-        mVertices.push_back(v);
+        sVertices.push_back(v);
     }
 }
 
@@ -210,18 +210,18 @@ void drawbatch_AddShaded(const Vector* positions, const float* colors, int count
         v.g = colors[4 * i + 1];
         v.b = colors[4 * i + 2];
         v.a = colors[4 * i + 3];
-        mVertices.push_back(v);
+        sVertices.push_back(v);
     }
 }
 
 void drawbatch_SetEnabled(bool enabled)
 {
-    if (!enabled && mOpen)
+    if (!enabled && sOpen)
         drawbatch_End();
-    mEnabled = enabled;
+    sEnabled = enabled;
 }
 
 long drawbatch_DrawCalls()
 {
-    return mDrawCalls;
+    return sDrawCalls;
 }

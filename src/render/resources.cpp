@@ -56,8 +56,8 @@ Resources::~Resources()
     mBuffers.clear();
     // The caches (the fonts) hold texture handles, so they go before the report of unreleased
     // textures.
-    for (ResourceCache* cache : mCaches)
-        delete cache;
+    for (std::unique_ptr<ResourceCache>& cache : mCaches)
+        cache.reset();
     mCaches.clear();
     for (auto& entry : mTextures)
         Platform::LogInfo("Unreleased Texture '%s' with %d references", entry.first.c_str(),
@@ -67,7 +67,7 @@ Resources::~Resources()
 
 void Resources::AdoptCache(ResourceCache* cache)
 {
-    mCaches.push_back(cache);
+    mCaches.emplace_back(cache);
 }
 
 // ---- Images and textures
@@ -393,7 +393,7 @@ void Resources::UpdateBuffer(Vbo* vbo)
 
 void Resources::FreeBuffer(Vbo* vbo)
 {
-    VK_ASSERT(vbo != NULL);
+    VK_ASSERT_MSG(vbo != nullptr, "vbo != NULL");
     glDeleteBuffers(1, &vbo->id);
     for (size_t i = 0; i < mBuffers.size(); i++)
     {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +169,7 @@ private:
     std::map<std::string, GProgram*> mPrograms;                // not owned
     std::vector<ReloadResourcesListener*> mReloadListeners;    // not owned
     std::vector<Vbo*> mBuffers;                                // of Vbo*, owned records
-    std::vector<ResourceCache*> mCaches;                       // owned, in adoption order
+    std::vector<std::unique_ptr<ResourceCache>> mCaches;       // in adoption order
 
 public:
     SoundSystem* mSoundSystem; // owned

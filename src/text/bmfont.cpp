@@ -17,35 +17,36 @@
 #include "render/gprogram.h"
 #include "text/fontcache.h"
 
-namespace
-{
 // The ways a descriptor can be broken, each with its designed report.
-enum FontError
+enum class FontError
 {
-    FontOk,
-    FontCannotOpen,
-    FontCommonHeader,
-    FontPageHeader,
-    FontMultiplePages,
-    FontCharsHeader,
-    FontCharHeader,
+    Ok,
+    CannotOpen,
+    CommonHeader,
+    PageHeader,
+    MultiplePages,
+    CharsHeader,
+    CharHeader,
 };
 
+namespace
+{
+// The report of each error; empty for none.
 const char* FontErrorText(FontError error)
 {
     switch (error)
     {
-    case FontCannotOpen:
+    case FontError::CannotOpen:
         return "Failed to open bm font file";
-    case FontCommonHeader:
+    case FontError::CommonHeader:
         return "Invalid font file: common header";
-    case FontPageHeader:
+    case FontError::PageHeader:
         return "Invalid font file: page header";
-    case FontMultiplePages:
+    case FontError::MultiplePages:
         return "Invalid font file: multiple pages";
-    case FontCharsHeader:
+    case FontError::CharsHeader:
         return "Invalid font file: chars header";
-    case FontCharHeader:
+    case FontError::CharHeader:
         return "Invalid font file: char header";
     default:
         return "";
@@ -62,8 +63,8 @@ BmFont::BmFont(const char* fileName)
       greenChnl(0), blueChnl(0), mTextureScale(1), mChars()
 {
     FILE* file = Platform::OpenResource(fileName);
-    FontError error = file == nullptr ? FontCannotOpen : static_cast<FontError>(Parse(file));
-    if (error != FontOk && file != nullptr && Platform::IsUserResource(fileName))
+    FontError error = file == nullptr ? FontError::CannotOpen : Parse(file);
+    if (error != FontError::Ok && file != nullptr && Platform::IsUserResource(fileName))
     {
         FILE* shipped = Platform::OpenShippedResource(fileName);
         if (shipped != nullptr)
@@ -71,25 +72,25 @@ BmFont::BmFont(const char* fileName)
             Platform::LogError("Cannot use font %s from the per-user folder (%s); using the "
                                "shipped font",
                                fileName, FontErrorText(error));
-            error = static_cast<FontError>(Parse(shipped));
+            error = Parse(shipped);
         }
     }
-    if (error == FontOk)
+    if (error == FontError::Ok)
         return;
     Platform::LogError("Font file %s: %s", fileName, FontErrorText(error));
-    if (error == FontCannotOpen)
+    if (error == FontError::CannotOpen)
         Platform::LogPlacesTried(fileName, Platform::DataFolders(false));
     switch (error)
     {
-    case FontCannotOpen:
+    case FontError::CannotOpen:
         VK_FAIL("Failed to open bm font file");
-    case FontCommonHeader:
+    case FontError::CommonHeader:
         VK_FAIL("Invalid font file: common header");
-    case FontPageHeader:
+    case FontError::PageHeader:
         VK_FAIL("Invalid font file: page header");
-    case FontMultiplePages:
+    case FontError::MultiplePages:
         VK_FAIL("Invalid font file: multiple pages");
-    case FontCharsHeader:
+    case FontError::CharsHeader:
         VK_FAIL("Invalid font file: chars header");
     default:
         VK_FAIL("Invalid font file: char header");
@@ -99,7 +100,7 @@ BmFont::BmFont(const char* fileName)
 // The descriptor is read with scan formats, so a blank in a format matches any run of white
 // space (CRLF line ends included). Closes the file in every case; starts from an empty font,
 // so that a second parse after a broken file leaves nothing of the first.
-int BmFont::Parse(FILE* file)
+FontError BmFont::Parse(FILE* file)
 {
     lineHeight = base = scaleW = scaleH = pages = packed = 0;
     alphaChnl = redChnl = greenChnl = blueChnl = 0;
@@ -122,7 +123,7 @@ int BmFont::Parse(FILE* file)
     if (read != 10 || scaleW <= 0 || scaleH <= 0)
     {
         fclose(file);
-        return FontCommonHeader;
+        return FontError::CommonHeader;
     }
 
     for (int i = 0; i < pages; i++)
@@ -136,7 +137,7 @@ int BmFont::Parse(FILE* file)
         if (read < 2 || strlen(name) != static_cast<size_t>(nameEnd - nameStart))
         {
             fclose(file);
-            return FontPageHeader;
+            return FontError::PageHeader;
         }
         // A token that filled the buffer with more of it still unread is a longer name: refuse
         // it rather than load a truncated name and misread the rest of the line.
@@ -144,14 +145,14 @@ int BmFont::Parse(FILE* file)
         if (next != EOF && !isspace(next))
         {
             fclose(file);
-            return FontPageHeader;
+            return FontError::PageHeader;
         }
         if (fscanf(file, " ") < 0)
             clearerr(file);
         if (id != 0)
         {
             fclose(file);
-            return FontMultiplePages;
+            return FontError::MultiplePages;
         }
         name[strlen(name) - 1] = 0; // the closing quote
         mTexture = Resources::I->LoadTexture(name);
@@ -162,7 +163,7 @@ int BmFont::Parse(FILE* file)
     if (fscanf(file, "chars count=%d\n", &count) != 1)
     {
         fclose(file);
-        return FontCharsHeader;
+        return FontError::CharsHeader;
     }
 
     for (int i = 0; i < count; i++)
@@ -177,7 +178,7 @@ int BmFont::Parse(FILE* file)
         if (read < 10)
         {
             fclose(file);
-            return FontCharHeader;
+            return FontError::CharHeader;
         }
         // The table covers single-byte codes only; other ids can never be looked up.
         if (id >= 0 && id < 256)
@@ -186,7 +187,7 @@ int BmFont::Parse(FILE* file)
 
     // Kerning pairs and anything else after the characters are not supported.
     fclose(file);
-    return FontOk;
+    return FontError::Ok;
 }
 
 BmFont::~BmFont() {}

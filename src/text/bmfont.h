@@ -18,6 +18,9 @@ struct BmChar
     int page, chnl;       // read and kept; not used
 };
 
+// The ways a font descriptor can be broken; listed with their reports in bmfont.cpp.
+enum class FontError;
+
 // One parsed font with its page texture; owned by the resource manager's font cache
 // (fontcache_GetBmFont), which keeps it until the manager is destroyed.
 class BmFont
@@ -45,8 +48,8 @@ public:
 
 private:
     // Reads the descriptor from the file (closed here) into this font, from an empty one;
-    // 0 when it is good, else the kind of error.
-    int Parse(FILE* file);
+    // FontError::Ok when it is good, else the kind of error.
+    FontError Parse(FILE* file);
 };
 
 // One line of text laid out in a BmFont and kept in a static vertex buffer, so that drawing is

@@ -5,5 +5,5 @@
 // Not called; its reference to the frame limiter is what the linker has to resolve.
 bool linkcheck_UpwardCall()
 {
-    return frameratelimiter_enabled();
+    return frameratelimiter_Enabled();
 }

@@ -62,7 +62,7 @@ GameState::GameState(System* system)
       mPauseHintText(kFontFile), mEndHintText(kFontFile), mPainter(new ObjectPainter),
       mReactions(new Reactions(this))
 {
-    mEffects = new LevelEffects;
+    mEffects = std::make_unique<LevelEffects>();
     mWorld.mView = mPainter.get();
     mWorld.mEvents = mReactions.get();
     SoundSystem* sound = Resources::I->mSoundSystem;
@@ -76,9 +76,8 @@ GameState::GameState(System* system)
 
 GameState::~GameState()
 {
-    // The world goes with the members, after the painter and the reactions it points to; its
-    // objects never draw or report while they are destroyed.
-    delete mEffects;
+    // The world goes with the members, after the painter, the reactions and the effects it
+    // reaches through them; its objects never draw or report while they are destroyed.
 }
 
 void GameState::Update(float seconds)

@@ -106,8 +106,8 @@ public:
     SoundSampleRef mDoorSound;
     std::queue<GameObject*>& mSpawnQueue; // the world's
     // Particles and the sounds beyond the shot and the door: what the objects report is shown
-    // and heard here, and nothing here feeds back into the level. Owned.
-    LevelEffects* mEffects;
+    // and heard here, and nothing here feeds back into the level.
+    std::unique_ptr<LevelEffects> mEffects;
     // The player holds the level still (Space, or the window losing focus): Update does
     // nothing, while drawing and commands go on. Only a level in play pauses; LoadLevel clears
     // it.

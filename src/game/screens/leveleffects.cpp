@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "fx/particleeffect.h"
 #include "render/resources.h"
@@ -45,7 +47,7 @@ LevelEffects::LevelEffects() : mSeed(0x9e3779b9u)
     for (int i = 0; i < PoolCount; ++i)
     {
         const PoolLook& look = kLooks[i];
-        ParticleEffect* e = new ParticleEffect;
+        std::unique_ptr<ParticleEffect> e = std::make_unique<ParticleEffect>();
         e->SetParticleCount(look.count);
         e->SetPointSize(look.pointSize);
         e->SetTexture(kParticleTexture);
@@ -56,7 +58,7 @@ LevelEffects::LevelEffects() : mSeed(0x9e3779b9u)
         e->mFadeOut = look.fadeOut;
         e->mLifetime = look.fadeOut;
         e->mEffectTimeLeft = 1e30f; // the pools last as long as the level state
-        mPools[i] = Pool{e, look.tint, look.drag};
+        mPools[i] = Pool{std::move(e), look.tint, look.drag};
     }
     SoundSystem* sound = Resources::I->mSoundSystem;
     mIntruderSound = sound->LoadSample("intruder.wav");
@@ -68,11 +70,8 @@ LevelEffects::LevelEffects() : mSeed(0x9e3779b9u)
     mLostSound = sound->LoadSample("lost.wav");
 }
 
-LevelEffects::~LevelEffects()
-{
-    for (Pool& pool : mPools)
-        delete pool.effect;
-}
+// Here, where the pools' effect type is complete.
+LevelEffects::~LevelEffects() = default;
 
 float LevelEffects::Random()
 {
@@ -90,7 +89,7 @@ float LevelEffects::Random(float lo, float hi)
 
 void LevelEffects::Emit(int pool, Vector position, Vector velocity, float life)
 {
-    ParticleEffect* e = mPools[pool].effect;
+    ParticleEffect* e = mPools[pool].effect.get();
     VisualParticle* p = e->Spawn(position, velocity);
     if (p == nullptr)
         return;
@@ -151,7 +150,7 @@ void LevelEffects::UnitDown(Vector center, bool intruder)
 {
     mDownSound.Play();
     Color tint = intruder ? Color(1.0f, 0.25f, 0.2f, 1.0f) : Color(0.35f, 1.0f, 0.4f, 1.0f);
-    ParticleEffect* e = mPools[PoolBurst].effect;
+    ParticleEffect* e = mPools[PoolBurst].effect.get();
     for (int i = 0; i < 28; ++i)
     {
         float angle = Random(0.0f, 6.2831853f);

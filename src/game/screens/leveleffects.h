@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "audio/sound.h"
 #include "core/mathtypes.h"
@@ -54,7 +55,7 @@ private:
     // One pool with its look: a tint applied over the fades, and a drag per second.
     struct Pool
     {
-        ParticleEffect* effect; // owned
+        std::unique_ptr<ParticleEffect> effect;
         Color tint;
         float drag; // share of the speed kept after one second
     };

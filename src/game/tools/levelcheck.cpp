@@ -172,7 +172,7 @@ void CheckColours(const Level* game, std::vector<LevelCheckProblem>* out)
         if (s.count > 1)
             where = " (here and at " + std::to_string(s.count - 1) + " more place" +
                     (s.count > 2 ? "s)" : ")");
-        out->push_back(Warning(CheckColour, s.x, s.y,
+        out->push_back(Warning(LevelCheckRule::Colour, s.x, s.y,
                                "colour " + ColourText(c) + where +
                                    " is not in the legend: it plays as plain floor and makes "
                                    "nothing. Repaint it with a legend colour (alpha 255)."));
@@ -191,7 +191,7 @@ void CheckDoorsAndCameras(const Level* game, std::vector<LevelCheckProblem>* doo
                             AttachWall(game->Clr(x, y - 1)) || AttachWall(game->Clr(x, y + 1));
             if ((c == PixelBrown || c == PixelBlue) && !attached)
                 doors->push_back(Warning(
-                    CheckDoorOrientation, x, y,
+                    LevelCheckRule::DoorOrientation, x, y,
                     std::string(c == PixelBrown ? "the door" : "the entry door") +
                         " has no wall, door or entry door left, right, above or below it, so the "
                         "game cannot orient it and makes no " +
@@ -201,14 +201,14 @@ void CheckDoorsAndCameras(const Level* game, std::vector<LevelCheckProblem>* doo
             bool walled = game->Clr(x - 1, y) == PixelBlack || game->Clr(x + 1, y) == PixelBlack ||
                           game->Clr(x, y - 1) == PixelBlack || game->Clr(x, y + 1) == PixelBlack;
             if (c == PixelCyan && !walled)
-                cameras->push_back(Warning(CheckCamera, x, y,
+                cameras->push_back(Warning(LevelCheckRule::Camera, x, y,
                                            "the camera has no wall left, right, above or below "
                                            "it, so the game hangs no camera here. Put it next "
                                            "to a wall (black)."));
             int type = static_cast<int>(c & 0xff);
             if ((c & PixelUnitMask) == PixelUnit && type > 1)
                 types->push_back(Warning(
-                    CheckUnitType, x, y,
+                    LevelCheckRule::UnitType, x, y,
                     "the unit has type " + std::to_string(type) +
                         ", which the game does not know: it is drawn with a picture that is no "
                         "unit's and intruders never hunt it. Set its red value to 0 (rifleman) "
@@ -224,7 +224,7 @@ void CheckEntryDoors(Level* game, const std::vector<EntryDoor*>& doors,
         IVec tile = TileUnder(door->mPosition);
         if (game->Clr(tile.x, tile.y + 1) != PixelBlack)
             below->push_back(Warning(
-                CheckEntryBelow, tile.x, tile.y,
+                LevelCheckRule::EntryBelow, tile.x, tile.y,
                 "the tile below the entry door is not wall: the entry door looks like a way "
                 "in, yet nobody walks through it, so units and intruders sent across it must "
                 "go round or find no way at all. Put a wall (black) below it; intruders step "
@@ -236,7 +236,7 @@ void CheckEntryDoors(Level* game, const std::vector<EntryDoor*>& doors,
         unsigned int c = game->Clr(at.x, at.y);
         if (!inside || Solid(c) || c == PixelBrown || c == PixelBlue)
             spawn->push_back(
-                Warning(CheckSpawn, tile.x, tile.y,
+                Warning(LevelCheckRule::Spawn, tile.x, tile.y,
                         "the entry door's intruders appear 32 units above it, at tile (" +
                             std::to_string(at.x) + ", " + std::to_string(at.y) + "), which is " +
                             (inside ? "not open ground" : "outside the picture") +
@@ -273,7 +273,7 @@ void CheckSecrets(Level* game, const std::vector<EntryDoor*>& entries,
         IVec corner = TileUnder(secret->mPosition);
         if (!reached)
             out->push_back(Warning(
-                CheckSecretReach, corner.x, corner.y,
+                LevelCheckRule::SecretReach, corner.x, corner.y,
                 std::string("no intruder can reach the secret") +
                     (noEntry ? ": the level has no entry door, so no intruder ever comes and "
                                "the level is won by waiting. Add an entry door (blue) to an "
@@ -302,7 +302,7 @@ void CheckUnits(Level* game, std::vector<LevelCheckProblem>* out)
             reached = !unit->CalculatePath(start, TileUnder(targets[i]->mPosition)).empty();
         IVec tile = TileUnder(unit->mPosition);
         if (!reached)
-            out->push_back(Warning(CheckUnitReach, tile.x, tile.y,
+            out->push_back(Warning(LevelCheckRule::UnitReach, tile.x, tile.y,
                                    "the unit can reach no medkit and no door: it can never "
                                    "heal, and never lock, unlock or fix a door. Open its room "
                                    "to a door or a medkit."));
@@ -324,18 +324,21 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
     struct stat info;
     if (stat(file, &info) != 0)
     {
-        problems->push_back(Error(CheckFile, name + " cannot be read: " + strerror(errno) + "."));
+        problems->push_back(
+            Error(LevelCheckRule::File, name + " cannot be read: " + strerror(errno) + "."));
         return nullptr;
     }
     if (!S_ISREG(info.st_mode))
     {
-        problems->push_back(Error(CheckFile, name + " cannot be read: it is not a plain file."));
+        problems->push_back(
+            Error(LevelCheckRule::File, name + " cannot be read: it is not a plain file."));
         return nullptr;
     }
     FILE* in = fopen(file, "rb");
     if (in == nullptr)
     {
-        problems->push_back(Error(CheckFile, name + " cannot be read: " + strerror(errno) + "."));
+        problems->push_back(
+            Error(LevelCheckRule::File, name + " cannot be read: " + strerror(errno) + "."));
         return nullptr;
     }
     unsigned char signature[8] = {};
@@ -344,9 +347,9 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
     if (got != sizeof signature || memcmp(signature, kPng, sizeof kPng) != 0)
     {
         fclose(in);
-        problems->push_back(
-            Error(CheckFile, name + " is not a PNG file: the game would draw a placeholder "
-                                    "and stop. Save the level as an 8-bit RGBA PNG."));
+        problems->push_back(Error(LevelCheckRule::File,
+                                  name + " is not a PNG file: the game would draw a placeholder "
+                                         "and stop. Save the level as an 8-bit RGBA PNG."));
         return nullptr;
     }
     rewind(in);
@@ -354,28 +357,28 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
     fclose(in);
     if (image == nullptr)
     {
-        problems->push_back(
-            Error(CheckFile, name + " is a damaged PNG file that does not decode: the game "
-                                    "would draw a placeholder and stop. Save the level "
-                                    "again as an 8-bit RGBA PNG."));
+        problems->push_back(Error(LevelCheckRule::File,
+                                  name + " is a damaged PNG file that does not decode: the game "
+                                         "would draw a placeholder and stop. Save the level "
+                                         "again as an 8-bit RGBA PNG."));
         return nullptr;
     }
     if (image->internalFormat != GL_RGBA)
     {
-        problems->push_back(
-            Error(CheckFile, name + " is " + FormatName(image->internalFormat) +
-                                 ", not 8-bit RGBA: the game stops when it loads it. Save it "
-                                 "with an alpha channel, 8 bits a channel."));
+        problems->push_back(Error(LevelCheckRule::File,
+                                  name + " is " + FormatName(image->internalFormat) +
+                                      ", not 8-bit RGBA: the game stops when it loads it. Save it "
+                                      "with an alpha channel, 8 bits a channel."));
         imageloader_destroy(image);
         return nullptr;
     }
     if (!Level::CanLoadLevelImage(image))
     {
-        problems->push_back(
-            Error(CheckFile, name + " is " + std::to_string(image->width) + " x " +
-                                 std::to_string(image->height) +
-                                 " tiles, far more than the game loads: the window shows at "
-                                 "most 39 x 22. Crop it to 39 x 22 tiles."));
+        problems->push_back(Error(LevelCheckRule::File,
+                                  name + " is " + std::to_string(image->width) + " x " +
+                                      std::to_string(image->height) +
+                                      " tiles, far more than the game loads: the window shows at "
+                                      "most 39 x 22. Crop it to 39 x 22 tiles."));
         imageloader_destroy(image);
         return nullptr;
     }
@@ -388,18 +391,18 @@ std::vector<LevelCheckProblem> levelcheck_Check(Level* game)
         types;
     int w = game->mImage->width, h = game->mImage->height;
     if (w > kLevelCheckMaxWidth || h > kLevelCheckMaxHeight)
-        errors.push_back(
-            Error(CheckSize, "the level is " + std::to_string(w) + " x " + std::to_string(h) +
-                                 " tiles, more than the 39 x 22 the window shows: the tiles "
-                                 "beyond lie off screen, where nothing can be seen or ordered. "
-                                 "Crop it to 39 x 22 tiles."));
+        errors.push_back(Error(LevelCheckRule::Size,
+                               "the level is " + std::to_string(w) + " x " + std::to_string(h) +
+                                   " tiles, more than the 39 x 22 the window shows: the tiles "
+                                   "beyond lie off screen, where nothing can be seen or ordered. "
+                                   "Crop it to 39 x 22 tiles."));
     if (AllOf<Playable>(game).empty())
-        errors.push_back(
-            Error(CheckNoUnit, std::string("the level has no unit, so the player has nobody to "
+        errors.push_back(Error(LevelCheckRule::NoUnit,
+                               std::string("the level has no unit, so the player has nobody to "
                                            "command. Add a unit pixel: ") +
                                    kUnitPixelHint + "."));
     if (AllOf<Secret>(game).empty())
-        errors.push_back(Error(CheckNoSecret,
+        errors.push_back(Error(LevelCheckRule::NoSecret,
                                "the level has no secret, so intruders have nothing to make for "
                                "and the level can never be lost. Paint a red rectangle "
                                "(255, 0, 0, 255) for the secret."));

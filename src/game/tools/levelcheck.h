@@ -16,20 +16,20 @@ const int kLevelCheckMaxHeight = 22;
 const int kLevelCheckRuns = 8;
 
 // The rules of the checker, in the order their problems are listed.
-enum LevelCheckRule
+enum class LevelCheckRule
 {
-    CheckFile,            // unreadable, not a PNG, not 8-bit RGBA, too large to load
-    CheckSize,            // larger than the window shows
-    CheckNoUnit,          // nobody to command
-    CheckNoSecret,        // nothing to guard
-    CheckColour,          // a colour outside the legend
-    CheckDoorOrientation, // a door or entry door with nothing to attach to
-    CheckEntryBelow,      // an entry door without wall below it
-    CheckSpawn,           // an entry door whose intruders appear off open ground
-    CheckSecretReach,     // a secret that no intruder can reach
-    CheckUnitReach,       // a unit that can reach no medkit and no door
-    CheckCamera,          // a camera with no wall beside it
-    CheckUnitType,        // a unit type the game does not know
+    File,            // unreadable, not a PNG, not 8-bit RGBA, too large to load
+    Size,            // larger than the window shows
+    NoUnit,          // nobody to command
+    NoSecret,        // nothing to guard
+    Colour,          // a colour outside the legend
+    DoorOrientation, // a door or entry door with nothing to attach to
+    EntryBelow,      // an entry door without wall below it
+    Spawn,           // an entry door whose intruders appear off open ground
+    SecretReach,     // a secret that no intruder can reach
+    UnitReach,       // a unit that can reach no medkit and no door
+    Camera,          // a camera with no wall beside it
+    UnitType,        // a unit type the game does not know
 };
 
 // One thing wrong with a level.

@@ -137,7 +137,7 @@ int levelcheck_Main(const char* file)
     }
     size_t unreachable = 0;
     for (const LevelCheckProblem& problem : problems)
-        unreachable += problem.rule == CheckSecretReach ? 1 : 0;
+        unreachable += problem.rule == LevelCheckRule::SecretReach ? 1 : 0;
     size_t secrets = 0;
     for (GameObject* object : game->mObjects)
         secrets += dynamic_cast<Secret*>(object) != nullptr ? 1 : 0;

@@ -155,5 +155,5 @@ int replayrun_Main(const CommandLine& line, const ScreenMakers& screens)
     ReplayHooks hooks(line, setup.replay != nullptr ? &replay : nullptr,
                       setup.recorder != nullptr ? &recorder : nullptr);
     setup.hooks = &hooks;
-    return vk_main(line, setup);
+    return entry_Main(line, setup);
 }

@@ -21,7 +21,7 @@ TEST(FrameRateLimiter, DelayPadsTheFrameToSixteenMilliseconds)
         {100, 150, 0},  {0xFFFFFFFEu, 3, 11}, // the counter wrapped: 5 ms really passed
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frameratelimiter_delay_for(c.start, c.stop), c.delay)
+        EXPECT_EQ(frameratelimiter_DelayFor(c.start, c.stop), c.delay)
             << c.start << " -> " << c.stop;
 }
 
@@ -44,7 +44,7 @@ TEST(FrameRateLimiterDeathTest, SyncVariableTurnsTheLimiterOff)
                 frameratelimiter_start();
                 setenv("__GL_SYNC_TO_VBLANK", "0", 1);
                 frameratelimiter_start();
-                exit(frameratelimiter_enabled() ? 0 : 3);
+                exit(frameratelimiter_Enabled() ? 0 : 3);
             },
             ::testing::ExitedWithCode(c.enabled ? 0 : 3), "")
             << (c.value ? c.value : "(unset)");

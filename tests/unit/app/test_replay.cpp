@@ -68,12 +68,12 @@ TEST(Replay, WhatTheRecorderWritesReadsBackExactly)
     EXPECT_TRUE(replay.frames[2].events.empty());
     const std::vector<ReplayEvent>& e = replay.frames[1].events;
     ASSERT_EQ(e.size(), 6u);
-    EXPECT_TRUE(e[0].kind == ReplayEvent::Move && e[0].a == 960 && e[0].b == 540);
-    EXPECT_TRUE(e[1].kind == ReplayEvent::Press && e[1].a == 300 && e[1].b == -4);
-    EXPECT_TRUE(e[2].kind == ReplayEvent::KeyDown && e[2].a == 9);
-    EXPECT_TRUE(e[3].kind == ReplayEvent::KeyUp && e[3].a == 2);
-    EXPECT_TRUE(e[4].kind == ReplayEvent::Focus && e[4].a == 0 && e[4].b == 3);
-    EXPECT_TRUE(e[5].kind == ReplayEvent::Release && e[5].a == 301 && e[5].b == 5);
+    EXPECT_TRUE(e[0].kind == ReplayEvent::Kind::Move && e[0].a == 960 && e[0].b == 540);
+    EXPECT_TRUE(e[1].kind == ReplayEvent::Kind::Press && e[1].a == 300 && e[1].b == -4);
+    EXPECT_TRUE(e[2].kind == ReplayEvent::Kind::KeyDown && e[2].a == 9);
+    EXPECT_TRUE(e[3].kind == ReplayEvent::Kind::KeyUp && e[3].a == 2);
+    EXPECT_TRUE(e[4].kind == ReplayEvent::Kind::Focus && e[4].a == 0 && e[4].b == 3);
+    EXPECT_TRUE(e[5].kind == ReplayEvent::Kind::Release && e[5].a == 301 && e[5].b == 5);
 
     std::string text = ReadAll(path);
     EXPECT_EQ(text.substr(0, text.find('\n')),

@@ -211,7 +211,7 @@ namespace
 struct FixedFont
 {
     int calls = 0;
-    editbox_Measure Measure()
+    EditboxMeasure Measure()
     {
         return [this](const char* text, int length)
         {
