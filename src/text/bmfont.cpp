@@ -16,6 +16,7 @@
 #include "render/glstate.h"
 #include "render/gprogram.h"
 #include "text/fontcache.h"
+#include "text/utf8.h"
 
 // The ways a descriptor can be broken, each with its designed report.
 enum class FontError
@@ -31,6 +32,11 @@ enum class FontError
 
 namespace
 {
+// The highest code point; larger ids can never be looked up.
+constexpr int kLastCodePoint = 0x10FFFF;
+// What every character the font does not list lays out as.
+const BmChar kMissingChar = BmChar();
+
 // The report of each error; empty for none.
 const char* FontErrorText(FontError error)
 {
@@ -108,6 +114,7 @@ FontError BmFont::Parse(FILE* file)
     mTexture = TexRef();
     for (BmChar& ch : mChars)
         ch = BmChar();
+    mWideChars.clear();
 
     // The info line is not used.
     char line[256];
@@ -180,9 +187,11 @@ FontError BmFont::Parse(FILE* file)
             fclose(file);
             return FontError::CharHeader;
         }
-        // The table covers single-byte codes only; other ids can never be looked up.
+        // Ids are code points; negative ones and those beyond U+10FFFF name no character.
         if (id >= 0 && id < 256)
             mChars[id] = ch;
+        else if (id >= 256 && id <= kLastCodePoint)
+            mWideChars[static_cast<char32_t>(id)] = ch;
     }
 
     // Kerning pairs and anything else after the characters are not supported.
@@ -191,6 +200,14 @@ FontError BmFont::Parse(FILE* file)
 }
 
 BmFont::~BmFont() {}
+
+const BmChar& BmFont::GetChar(char32_t codePoint) const
+{
+    if (codePoint < 256)
+        return mChars[codePoint];
+    auto found = mWideChars.find(codePoint);
+    return found == mWideChars.end() ? kMissingChar : found->second;
+}
 
 BmCompiledText::BmCompiledText(BmFont* font) : mFont(font), mVbo(nullptr), mSize(0, 0) {}
 
@@ -236,9 +253,21 @@ void BmCompiledText::Prepare()
     const float scaleH = static_cast<float>(font.scaleH);
     // Sums are kept wide so that absurd metrics in a font file cannot overflow.
     long long pen = 0;
-    for (unsigned char c : mText)
+    const char* text = mText.data();
+    const size_t length = mText.size();
+    for (size_t i = 0; i < length;)
     {
-        const BmChar& ch = font.mChars[c];
+        // Plain ASCII, which is every text the game writes itself, needs no decoding.
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        const BmChar* found;
+        if (byte < 0x80)
+        {
+            found = &font.mChars[byte];
+            i++;
+        }
+        else
+            found = &font.GetChar(utf8_DecodeNext(text, length, &i));
+        const BmChar& ch = *found;
         float left = static_cast<float>(pen + ch.xoffset);
         float right = static_cast<float>(pen + ch.xoffset + static_cast<long long>(ch.width));
         float top = static_cast<float>(static_cast<long long>(ch.yoffset) - font.base);
@@ -283,9 +312,25 @@ Vector BmCompiledText::GetSize()
 
 int BmCompiledText::MeasureWidth(const char* text, int length)
 {
+    // A character whose bytes run past the length is cut off, as if the text ended there; the
+    // decoder never reads past a 0 byte, which continues no character.
+    const size_t end = length > 0 ? static_cast<size_t>(length) : 0;
     long long sum = 0;
-    for (int i = 0; i < length && text[i] != 0; i++)
-        sum += mFont->mChars[static_cast<unsigned char>(text[i])].xadvance;
+    size_t i = 0;
+    while (i < end)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        // One test for ASCII other than the terminating 0.
+        if (static_cast<unsigned char>(byte - 1) < 0x7F)
+        {
+            sum += mFont->mChars[byte].xadvance;
+            i++;
+        }
+        else if (byte == 0)
+            break;
+        else
+            sum += mFont->GetChar(utf8_DecodeNext(text, end, &i)).xadvance;
+    }
     float width = static_cast<float>(sum) * mFont->mTextureScale;
     // Keep the conversion defined for any font file.
     if (std::isnan(width))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/mathtypes.h"
@@ -44,7 +45,14 @@ public:
     int alphaChnl, redChnl, greenChnl, blueChnl;
     float mTextureScale; // real page width / scaleW; 1 until a page is loaded
     TexRef mTexture;     // the page; empty for a font without pages
-    BmChar mChars[256];  // by character code; entries the file does not list are all zeros
+    BmChar mChars[256];  // by code point below 256; entries the file does not list are all zeros
+    // Of BmChar by code point from 256 to U+10FFFF, for the ids the file lists there.
+    std::unordered_map<char32_t, BmChar> mWideChars;
+
+    // The metrics of a code point, or all zeros (nothing drawn, no advance) for one the file
+    // does not list and for a malformed sequence (kUtf8Invalid); the layout and MeasureWidth
+    // call it for everything outside ASCII, which they read from mChars directly.
+    const BmChar& GetChar(char32_t codePoint) const;
 
 private:
     // Reads the descriptor from the file (closed here) into this font, from an empty one;
@@ -69,7 +77,8 @@ public:
     // printf-style; lays the text out and uploads it only when it differs from the current one,
     // so callers may call it every frame. Results are cut to 511 characters.
     void SetText(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Appends the triangles of mText to the (empty) mVertices and sets mSize; called by SetText.
+    // Appends the triangles of mText, read as UTF-8, to the (empty) mVertices and sets mSize;
+    // called by SetText. Each character, and each malformed sequence, gets one glyph.
     void Prepare();
     // Draws with the text origin (left end of the baseline) at the position, snapped to pixels.
     virtual void Draw(Vector position);
@@ -78,7 +87,8 @@ public:
     // mSize scaled by the font's mTextureScale.
     Vector GetSize();
     // Width in whole pixels of the first length bytes of any text (stopping at its end) in this
-    // font, without laying it out.
+    // font, read as UTF-8 as Prepare reads it, without laying it out; a character cut by the
+    // length counts as malformed.
     int MeasureWidth(const char* text, int length);
 
     BmFont* mFont; // not owned

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <iterator>
 #include <vector>
 
 namespace dffont
@@ -29,6 +30,9 @@ constexpr int kPixelSize = 314;
 // the stencil bridges, which therefore stay open.
 constexpr float kEmbolden = 5.0f;
 constexpr int kFirst = 32, kLast = 126;
+// Characters beyond printable ASCII, as code points: the separators of the hint lines, the
+// middle dot and the rightwards arrow.
+constexpr int kExtra[] = {0xB7, 0x2192};
 constexpr int kCurveSteps = 16;
 // Font pixels per page pixel in each direction, of the shipped page.
 constexpr int kShippedStep = 2;
@@ -249,11 +253,17 @@ bool Build(Result* out, int kStep)
     const int pad = spread + static_cast<int>(std::ceil(kEmbolden)) + 1;
 
     FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    std::vector<int> codes;
+    for (int code = kFirst; code <= kLast; ++code)
+        codes.push_back(code);
+    const size_t asciiCount = codes.size();
+    codes.insert(codes.end(), std::begin(kExtra), std::end(kExtra));
     std::vector<Glyph> glyphs;
     bool ok = true;
-    for (int code = kFirst; code <= kLast; ++code)
+    for (int code : codes)
     {
-        // Characters the stencil face lacks (# ^ _ { } ~) come from the fallback face.
+        // Characters the stencil face lacks (# ^ _ { } ~, the middle dot and the arrow) come
+        // from the fallback face.
         FT_Face from = code == ' ' || FT_Get_Char_Index(face, code) != 0 ? face : fallback;
         if (FT_Get_Char_Index(from, code) == 0 && code != ' ')
         {
@@ -329,12 +339,15 @@ bool Build(Result* out, int kStep)
         std::max(faceLineHeight,
                  static_cast<int>(std::ceil((tallest + margin + raise) / kLayoutHeightFactor)));
 
-    // Shelf packing in page pixels, tallest first (ties by code), one page pixel apart.
+    // Shelf packing in page pixels, tallest first (ties by code), one page pixel apart. The
+    // characters beyond ASCII are packed after all of ASCII, so that adding one moves no
+    // ASCII glyph: every text drawn before samples the page where it did.
     std::vector<size_t> order(glyphs.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return glyphs[a].height > glyphs[b].height; });
+    auto taller = [&](size_t a, size_t b) { return glyphs[a].height > glyphs[b].height; };
+    std::stable_sort(order.begin(), order.begin() + asciiCount, taller);
+    std::stable_sort(order.begin() + asciiCount, order.end(), taller);
     const int pageW = 4096 / kStep;
     int x = 0, y = 0, shelf = 0;
     for (size_t i : order)
@@ -372,7 +385,7 @@ bool Build(Result* out, int kStep)
     char line[512];
     std::string text;
     std::snprintf(line, sizeof line,
-                  "info face=\"Allerta Stencil\" size=%d bold=1 italic=0 charset=\"\" unicode=0 "
+                  "info face=\"Allerta Stencil\" size=%d bold=1 italic=0 charset=\"\" unicode=1 "
                   "stretchH=100 smooth=1 aa=1 padding=%d,%d,%d,%d spacing=1,1\n",
                   kPixelSize, pad, pad, pad, pad);
     text += line;

@@ -24,9 +24,10 @@ extern const char* const kFallbackPath;
 // Name of the page image, as the descriptor's page line gives it.
 extern const char* const kPageName;
 
-// Renders printable ASCII (32 to 126) at 314 pixels per em into one page of one sample per
-// 2 x 2 font pixels, with every metric in font pixels; false with a message on standard error
-// when the font cannot be read.
+// Renders printable ASCII (32 to 126), the middle dot (U+00B7) and the rightwards arrow
+// (U+2192) at 314 pixels per em into one page of one sample per 2 x 2 font pixels, with every
+// metric in font pixels and the character ids as code points; false with a message on
+// standard error when the font cannot be read.
 bool Build(Result* out);
 // The same with one sample per `step` x `step` font pixels (1 or 2): the same metrics, the
 // page `step` times smaller than stated. Step 1 is the reference the shipped page is tested

@@ -34,6 +34,8 @@ const GameText kTexts[] = {
     {"Mute Music", 0.07f},
     {"You Failed with 2:59 seconds left, try again!", 0.07f},
     {"You won, nicely done!", 0.07f},
+    // A hint line with the two characters beyond ASCII, at the hint lines' scale.
+    {"Click to try again \xC2\xB7 Options \xE2\x86\x92 Assists make fights easier", 0.05f},
 };
 
 // The window's pixels after drawing the text in white, centred, then at a fractional offset.
@@ -64,9 +66,12 @@ TEST_F(GlTest, HalfResolutionPageDrawsEveryGameTextAsTheFullPage)
     ASSERT_EQ(full->mTexture->width, full->scaleW);
     EXPECT_EQ(shipped->lineHeight, full->lineHeight);
     EXPECT_EQ(shipped->base, full->base);
-    for (int c = 32; c < 127; ++c)
+    std::vector<char32_t> codes = {0xB7, 0x2192}; // and printable ASCII
+    for (char32_t c = 32; c < 127; ++c)
+        codes.push_back(c);
+    for (char32_t c : codes)
     {
-        const BmChar &a = shipped->mChars[c], &b = full->mChars[c];
+        const BmChar &a = shipped->GetChar(c), &b = full->GetChar(c);
         EXPECT_TRUE(a.width == b.width && a.height == b.height && a.xoffset == b.xoffset &&
                     a.yoffset == b.yoffset && a.xadvance == b.xadvance)
             << "character " << c;

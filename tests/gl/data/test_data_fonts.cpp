@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fonttestutil.h"
 #include "glfixture.h"
@@ -22,6 +24,18 @@ using fonttest::InkBox;
 namespace
 {
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
+
+// The characters the font holds, by code point: printable ASCII, the middle dot and the
+// rightwards arrow.
+std::vector<char32_t> FontCharacters()
+{
+    std::vector<char32_t> codes;
+    for (char32_t c = 32; c < 127; ++c)
+        codes.push_back(c);
+    codes.push_back(0xB7);
+    codes.push_back(0x2192);
+    return codes;
+}
 
 struct GameText
 {
@@ -57,9 +71,9 @@ TEST_F(GlTest, DistanceFieldFontLoadsWithItsPage)
     EXPECT_GE(font->lineHeight, 200);
     EXPECT_LE(font->lineHeight, 700);
     EXPECT_GE(font->lineHeight * 0.45f, static_cast<float>(font->base));
-    for (int c = 32; c < 127; ++c)
+    for (char32_t c : FontCharacters())
     {
-        const BmChar& ch = font->mChars[c];
+        const BmChar& ch = font->GetChar(c);
         EXPECT_GT(ch.xadvance, 0) << "character " << c;
         if (c == ' ')
             continue;
@@ -78,10 +92,12 @@ TEST_F(GlTest, DistanceFieldPageHoldsAFieldAroundEachGlyph)
     ASSERT_TRUE(page);
     ASSERT_EQ(page->internalFormat, static_cast<unsigned>(GL_RGBA));
     ASSERT_EQ(page->width * 2, font->scaleW);
-    for (int c = 33; c < 127; ++c)
+    for (char32_t c : FontCharacters())
     {
+        if (c == ' ')
+            continue;
         // The glyph's box in page pixels: half its metrics.
-        BmChar ch = font->mChars[c];
+        BmChar ch = font->GetChar(c);
         EXPECT_EQ(ch.x % 2 + ch.y % 2 + ch.width % 2 + ch.height % 2, 0) << "character " << c;
         ch.x /= 2;
         ch.y /= 2;
@@ -134,6 +150,73 @@ TEST_F(GlTest, GameTextsLayOutAndDrawReadably)
         EXPECT_NEAR(box.Width(), size.x, size.x * 0.15 + 4);
         EXPECT_GE(box.Height(), 12);
         EXPECT_LE(box.Height(), 80);
+    }
+}
+
+// The two characters beyond ASCII, drawn from the shipped page: each glyph's ink lies where
+// the layout puts it (the quad less the padding of the field), in its own shape: a wide arrow
+// and a small round dot, both about halfway up a capital.
+TEST_F(GlTest, ArrowAndMiddleDotDrawWhereTheyAreLaidOut)
+{
+    BmFont* font = fontcache_GetBmFont(kFontFile);
+    const float scale = 0.2f;
+    const Vector origin(100, 400);
+    DfCompiledText text(kFontFile);
+    text.SetScale(scale);
+    text.SetText("%s", "Options \xE2\x86\x92 Assists \xC2\xB7 x");
+    // One glyph a character: the arrow is the 9th of 21, the capital A the 11th, the dot the
+    // 19th.
+    ASSERT_EQ(text.mVertices.size(), 12u * 21);
+    vktest::ClearWindow();
+    text.Draw(origin);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The outline lies 45 font pixels inside the glyph's box (the field's padding) and is
+    // drawn 5 further out (the heavier stroke).
+    const float inset = 40 * scale;
+    auto inkOf = [&](size_t index, char32_t code)
+    {
+        SCOPED_TRACE(static_cast<unsigned>(code));
+        const Vector* quad = &text.mVertices[12 * index];
+        EXPECT_FLOAT_EQ(quad[1].x, static_cast<float>(font->GetChar(code).x) / font->scaleW)
+            << "the glyph taken is the character's";
+        float left = origin.x + quad[0].x * scale, top = origin.y + quad[0].y * scale;
+        float right = origin.x + quad[8].x * scale, bottom = origin.y + quad[8].y * scale;
+        // Searched a little outside the outline, so no neighbour's ink is found.
+        const float margin = 30 * scale;
+        InkBox ink = FindInk(static_cast<int>(left + margin), static_cast<int>(top + margin),
+                             static_cast<int>(right - margin), static_cast<int>(bottom - margin));
+        EXPECT_FALSE(ink.Empty());
+        EXPECT_NEAR(ink.left, left + inset, 1.5);
+        EXPECT_NEAR(ink.right + 1, right - inset, 1.5);
+        EXPECT_NEAR(ink.top, top + inset, 1.5);
+        EXPECT_NEAR(ink.bottom + 1, bottom - inset, 1.5);
+        return ink;
+    };
+    InkBox arrow = inkOf(8, 0x2192), capital = inkOf(10, 'A'), dot = inkOf(18, 0xB7);
+    ASSERT_FALSE(arrow.Empty() || capital.Empty() || dot.Empty());
+    EXPECT_GT(arrow.Width(), 1.5 * arrow.Height());
+    EXPECT_LT(arrow.Height(), capital.Height());
+    EXPECT_LE(std::abs(dot.Width() - dot.Height()), 2);
+    EXPECT_LT(dot.Height(), capital.Height() / 3);
+    const double capitalMiddle = (capital.top + capital.bottom) / 2.0;
+    for (const InkBox* sign : {&arrow, &dot})
+        EXPECT_NEAR((sign->top + sign->bottom) / 2.0, capitalMiddle, capital.Height() * 0.2);
+
+    // To look at them: the hint line at the game's hint scale and larger.
+    if (const char* dir = getenv("VK_SAVE_SHOTS"))
+    {
+        const char* hint = "Click to try again \xC2\xB7 Options \xE2\x86\x92 Assists make "
+                           "fights easier";
+        for (float hintScale : {0.05f, 0.1f})
+        {
+            DfCompiledText line(kFontFile);
+            line.SetScale(hintScale);
+            line.SetColor(0.85f, 0.85f, 0.85f, 1);
+            line.SetText("%s", hint);
+            line.Draw(Vector(100, hintScale < 0.07f ? 520.0f : 620.0f));
+        }
+        vktest::SaveWindow(std::string(dir) + "/glyphs-hint.png");
     }
 }
 

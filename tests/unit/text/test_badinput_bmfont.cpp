@@ -201,7 +201,7 @@ TEST_F(BadFontTest, AbsurdButWellFormedNumbersLoadAndLayOutSafely)
     const Case cases[] = {
         {"negative page count", kInfo + Common("-3") + "chars count=1\n" + kCharA, 1},
         {"negative glyph count", kInfo + Common("0") + "chars count=-7\n" + kCharA, 0},
-        {"glyph ids outside 0 to 255",
+        {"glyph ids that are no code point",
          kInfo + Common("0") + "chars count=3\n" +
              "char id=-2147483648 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=5 "
              "page=0 chnl=0\n" +

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tempdir.h"
 #include "testenv.h"
@@ -110,14 +112,24 @@ TEST_F(BmFontFiles, ReadsHeaderAndCharactersWithCrlfAndRepeatedSpaces)
     EXPECT_EQ(font->mChars[67].xadvance, 0);
 }
 
-TEST_F(BmFontFiles, CharIdsOutsideTheTableAreSkipped)
+TEST_F(BmFontFiles, CharIdsAreCodePointsAndOthersAreSkipped)
 {
-    BmFont* font = Load(kInfo + Common(10, 8, 64, 64, 0) + "chars count=4\n" +
-                        Char(-1, 1, 1, 1, 1, 1, 1, 91) + Char(256, 1, 1, 1, 1, 1, 1, 92) +
-                        Char(100000, 1, 1, 1, 1, 1, 1, 93) + Char(255, 1, 1, 1, 1, 1, 1, 94));
+    BmFont* font =
+        Load(kInfo + Common(10, 8, 64, 64, 0) + "chars count=7\n" + Char(-1, 1, 1, 1, 1, 1, 1, 91) +
+             Char(256, 1, 1, 1, 1, 1, 1, 92) + Char(100000, 1, 1, 1, 1, 1, 1, 93) +
+             Char(255, 1, 1, 1, 1, 1, 1, 94) + Char(0x10FFFF, 1, 1, 1, 1, 1, 1, 95) +
+             Char(0x110000, 1, 1, 1, 1, 1, 1, 96) + Char(256, 1, 1, 1, 1, 1, 1, 97));
     EXPECT_EQ(font->mChars[255].xadvance, 94);
     for (int c = 0; c < 255; c++)
         EXPECT_EQ(font->mChars[c].xadvance, 0) << "code " << c;
+    // Ids above 255 are kept (a repeated one replaced), up to the last code point.
+    EXPECT_EQ(font->GetChar(256).xadvance, 97);
+    EXPECT_EQ(font->GetChar(100000).xadvance, 93);
+    EXPECT_EQ(font->GetChar(0x10FFFF).xadvance, 95);
+    EXPECT_EQ(font->GetChar(255).xadvance, 94);
+    EXPECT_EQ(font->mWideChars.size(), 3u);
+    EXPECT_EQ(font->GetChar(0x110000).xadvance, 0);
+    EXPECT_EQ(font->GetChar(257).xadvance, 0);
 }
 
 TEST_F(BmFontFiles, FontWithoutPagesMeasuresButHasNoTexture)
@@ -253,24 +265,85 @@ TEST_F(BmFontFiles, LayoutOfTwoGlyphsFollowsAdvancesAndOffsets)
     EXPECT_EQ(text.MeasureWidth("ab", 2), 16);
 }
 
-TEST_F(BmFontFiles, HighCodesIndexTheTableUnsigned)
+// Text is read as UTF-8: each character is looked up by its code point, and a code point the
+// font lacks or a malformed sequence lays out as a character the font does not list (no
+// triangles' area, no advance), one per character or per malformed sequence.
+TEST_F(BmFontFiles, Utf8TextLaysOutEachCodePointOrAMissingGlyph)
 {
-    BmFont* font = Load(kInfo + Common(10, 8, 64, 64, 0) + "chars count=2\n" +
-                        Char(128, 3, 0, 2, 2, 0, 0, 5) + Char(255, 7, 0, 2, 2, 0, 0, 11));
-    BmCompiledText text(font);
-    text.mText = "\x80\xff";
-    text.Prepare();
-    ASSERT_EQ(text.mVertices.size(), 24u);
-    EXPECT_FLOAT_EQ(text.mVertices[1].x, 3 / 64.f);
-    EXPECT_FLOAT_EQ(text.mVertices[13].x, 7 / 64.f);
-    EXPECT_EQ(text.mSize.x, 16);
-    EXPECT_EQ(text.MeasureWidth("\xff\x80\xff", 3), 27);
+    // Each listed glyph has its own page column, so the laid-out quads tell which was taken.
+    struct Glyph
+    {
+        char32_t id;
+        int x, advance;
+    };
+    const Glyph glyphs[] = {{'x', 2, 10}, {0xB7, 4, 7}, {0xFF, 6, 9}, {0x2192, 8, 30}};
+    std::string descriptor = kInfo + Common(10, 8, 64, 64, 0) + "chars count=4\n";
+    for (const Glyph& g : glyphs)
+        descriptor += Char(static_cast<int>(g.id), g.x, 0, 2, 3, 1, 2, g.advance);
+    BmFont* font = Load(descriptor);
+    const char32_t kMissing = 0; // no glyph listed: U+0000 is not in the font either
+
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        std::vector<char32_t> laidOut; // the glyphs taken, kMissing for none
+    };
+    const Case cases[] = {
+        {"ASCII", "xx", {'x', 'x'}},
+        {"ASCII the font lacks", "x\nAx", {'x', kMissing, kMissing, 'x'}},
+        {"middle dot", "x\xC2\xB7x", {'x', 0xB7, 'x'}},
+        {"rightwards arrow", "\xE2\x86\x92", {0x2192}},
+        {"both",
+         "x \xE2\x86\x92 x \xC2\xB7",
+         {'x', kMissing, 0x2192, kMissing, 'x', kMissing, 0xB7}},
+        {"two-byte form of a code below 256", "\xC3\xBF", {0xFF}},
+        {"a code point the font lacks", "x\xE2\x82\xACx", {'x', kMissing, 'x'}},
+        {"four-byte code point the font lacks", "\xF0\x9F\x98\x80", {kMissing}},
+        {"Latin-1 byte of the dot", "\xB7", {kMissing}},
+        {"lone continuation byte", "\x80x", {kMissing, 'x'}},
+        {"cut off by another character", "\xE2\x86x", {kMissing, 'x'}},
+        {"cut off by the end", "x\xE2\x86", {'x', kMissing}},
+        {"overlong dot in two bytes", "\xC0\xB7", {kMissing, kMissing}},
+        {"overlong dot in three bytes", "\xE0\x82\xB7", {kMissing, kMissing, kMissing}},
+        {"surrogate", "\xED\xA0\x80x", {kMissing, kMissing, kMissing, 'x'}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {kMissing, kMissing, kMissing, kMissing}},
+        {"bytes that start nothing", "\xFE\xFFx", {kMissing, kMissing, 'x'}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BmCompiledText text(font);
+        text.mText = c.text;
+        text.Prepare();
+        ASSERT_EQ(text.mVertices.size(), 12 * c.laidOut.size());
+        long long pen = 0;
+        for (size_t k = 0; k < c.laidOut.size(); k++)
+        {
+            SCOPED_TRACE("glyph " + std::to_string(k));
+            const BmChar& ch = font->GetChar(c.laidOut[k]);
+            const Vector* quad = &text.mVertices[12 * k];
+            // Top-left corner and its texture coordinate, bottom-right corner.
+            EXPECT_EQ(quad[0], Vector(static_cast<float>(pen + ch.xoffset),
+                                      static_cast<float>(ch.yoffset - font->base)));
+            EXPECT_FLOAT_EQ(quad[1].x, ch.x / 64.f);
+            EXPECT_EQ(quad[8], Vector(static_cast<float>(pen + ch.xoffset + ch.width),
+                                      static_cast<float>(ch.yoffset + ch.height - font->base)));
+            pen += ch.xadvance;
+        }
+        EXPECT_EQ(text.mSize.x, static_cast<float>(pen));
+        EXPECT_EQ(text.MeasureWidth(c.text, static_cast<int>(strlen(c.text))), pen);
+    }
+    // A missing glyph is the all-zero one.
+    EXPECT_EQ(font->GetChar(kMissing).width, 0);
+    EXPECT_EQ(font->GetChar(kMissing).xadvance, 0);
 }
 
 TEST_F(BmFontFiles, MeasureWidthStopsAtLengthOrEndAndAppliesTextureScale)
 {
-    BmFont* font = Load(kInfo + Common(10, 8, 64, 64, 0) + "chars count=2\n" +
-                        Char('a', 0, 0, 2, 2, 0, 0, 5) + Char('b', 0, 0, 2, 2, 0, 0, 3));
+    BmFont* font =
+        Load(kInfo + Common(10, 8, 64, 64, 0) + "chars count=3\n" + Char('a', 0, 0, 2, 2, 0, 0, 5) +
+             Char('b', 0, 0, 2, 2, 0, 0, 3) + Char(0x2192, 0, 0, 2, 2, 0, 0, 20));
     BmCompiledText text(font);
     struct Case
     {
@@ -279,8 +352,21 @@ TEST_F(BmFontFiles, MeasureWidthStopsAtLengthOrEndAndAppliesTextureScale)
         float scale;
         int width;
     } cases[] = {
-        {"abab", 2, 1, 8},    {"abab", 100, 1, 16}, {"ab", 0, 1, 0},  {"ab", -3, 1, 0},
-        {"abab", 4, 0.5f, 8}, {"aaa", 3, 0.3f, 4},  {"zzz", 3, 1, 0}, {"abab", 3, 2.5f, 32},
+        {"abab", 2, 1, 8},
+        {"abab", 100, 1, 16},
+        {"ab", 0, 1, 0},
+        {"ab", -3, 1, 0},
+        {"abab", 4, 0.5f, 8},
+        {"aaa", 3, 0.3f, 4},
+        {"zzz", 3, 1, 0},
+        {"abab", 3, 2.5f, 32},
+        // The arrow's three bytes count when all of them are measured.
+        {"a\xE2\x86\x92", 100, 1, 25},
+        {"a\xE2\x86\x92", 4, 1, 25},
+        // Cut by the length: a malformed end, measured as nothing.
+        {"a\xE2\x86\x92", 3, 1, 5},
+        {"a\xE2\x86\x92", 2, 1, 5},
+        {"\xE2\x86\x92\xE2\x86\x92", 5, 1, 20},
     };
     for (const auto& c : cases)
     {
