@@ -39,6 +39,7 @@ poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
 mouse_to 640 700
 poll 10 "Mute Music in white" label_is white
 ink_playing=$(label_ink)
+# shellcheck disable=SC2086
 read -r mx my < <(text_center $LABEL)
 [ -n "${mx:-}" ] || fail "could not find the Mute Music text"
 
