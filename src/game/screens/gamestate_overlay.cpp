@@ -2,6 +2,7 @@
 // next: the banner of a paused level in the band above the map, and the end-of-level message
 // with a line saying what a click does, each on a dark translucent panel.
 #include <algorithm>
+#include <string>
 
 #include "core/platform.h"
 #include "game/screens/gamestate.h"
@@ -53,6 +54,27 @@ Vector OriginBelow(const DfCompiledText& text, float x, float top)
     return Vector(x - (glyphs.left + glyphs.right) / 2, top - glyphs.top);
 }
 
+// Where the glyphs of the HUD line would end, relative to its origin, were its countdown (its
+// last four characters, "m:ss") at its widest: what stands beside the line then keeps its place
+// while the seconds change.
+float WidestHudRight(const DfCompiledText& hud)
+{
+    const std::string& text = hud.mText;
+    if (text.size() < 4)
+        return GlyphBox(hud).right;
+    const BmChar* chars = hud.mFont->mChars;
+    long long pen = 0, widestAdvance = 0, widestRight = 0;
+    for (size_t i = 0; i + 4 < text.size(); i++)
+        pen += chars[static_cast<unsigned char>(text[i])].xadvance;
+    for (unsigned char digit = '0'; digit <= '9'; digit++)
+    {
+        widestAdvance = std::max<long long>(widestAdvance, chars[digit].xadvance);
+        widestRight = std::max<long long>(widestRight, chars[digit].xoffset + chars[digit].width);
+    }
+    pen += 2 * widestAdvance + chars[static_cast<unsigned char>(':')].xadvance;
+    return static_cast<float>(pen + widestRight) * hud.mScale;
+}
+
 void DrawPanelAround(Box box, float padX, float padY)
 {
     DrawFilledRect(Vector(box.left - padX, box.top - padY),
@@ -71,6 +93,7 @@ void GameState::DrawPauseBanner(Vector hudAt)
     // it is), else left of it. A font whose glyphs would not fit there draws it smaller.
     Vector window = Platform::GetSize();
     Box hud = GlyphBox(mHudText).Moved(hudAt);
+    hud.right = hudAt.x + WidestHudRight(mHudText);
     float gap = hud.Height() * 0.9f;
     Box slot{2, 2, window.x - 2, kMapTop - 2};
     bool rightOfHud = slot.right - (hud.right + gap) >= (hud.left - gap) - slot.left;

@@ -1,8 +1,9 @@
 // The pause banner with the shipped font: it lies wholly in the band above the map, right of the
 // HUD line and inside the window, on both shipped levels and on levels smaller and larger than
 // the window, and it is the only change to the picture: the map under it and the HUD line stay
-// as they are while paused, and resuming gives the picture back exactly. With a font of the
-// per-user folder twice as large, it still keeps to the band, drawn smaller left of the HUD.
+// as they are while paused, and resuming gives the picture back exactly; it keeps its place
+// while the countdown's digits change. With a font of the per-user folder twice as large, it
+// still keeps to the band, drawn smaller left of the HUD line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +137,42 @@ TEST_F(PauseBannerTest, TheBannerLiesAboveTheMapAndBesideTheHudLine)
 
         EXPECT_EQ(0, memcmp(playing.data(), resumed.data(), playing.size() * sizeof(vktest::Pixel)))
             << "the picture differs after resuming";
+    }
+}
+
+TEST_F(PauseBannerTest, TheBannerKeepsItsPlaceWhileTheSecondsChange)
+{
+    // Countdowns of narrow and wide digits: the banner's pixels stay the same, in place.
+    mGame->LoadLevel(1);
+    ASSERT_NE(mGame->mImage, nullptr);
+    Extent first;
+    std::vector<vktest::Pixel> firstPaused;
+    for (float left : {180.0f, 171.5f, 111.2f, 88.9f, 40.0f, 0.4f})
+    {
+        SCOPED_TRACE("time left " + std::to_string(left));
+        mGame->mTimeLeft = left;
+        std::vector<vktest::Pixel> playing = Frame();
+        mGame->KeyDown(0, Platform::KeySpace);
+        std::vector<vktest::Pixel> paused = Frame();
+        mGame->KeyDown(0, Platform::KeySpace);
+        Extent changed, text, hud;
+        Compare(playing, paused, &changed, &text, &hud);
+        ASSERT_FALSE(changed.Empty());
+        EXPECT_GT(changed.left, hud.right) << "clear of the HUD line";
+        if (firstPaused.empty())
+        {
+            first = changed;
+            firstPaused = paused;
+            continue;
+        }
+        EXPECT_EQ(changed.left, first.left);
+        EXPECT_EQ(changed.top, first.top);
+        EXPECT_EQ(changed.right, first.right);
+        EXPECT_EQ(changed.bottom, first.bottom);
+        for (int y = first.top; y <= first.bottom; y++)
+            for (int x = first.left; x <= first.right; x++)
+                ASSERT_TRUE(Same(paused[y * kWidth + x], firstPaused[y * kWidth + x]))
+                    << x << "," << y;
     }
 }
 

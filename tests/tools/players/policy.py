@@ -83,7 +83,7 @@ MAP_X, MAP_Y, TILE = 32, 64, 32  # where the level view draws the map, and its t
 LEVEL_SECONDS = 180               # the countdown's start
 # The HUD line above the map; its last four glyphs are the countdown "m:ss" (x0, y0, x1, y1).
 # The line ends at the first gap between inked columns wider than this (its word spaces leave
-# up to 14 pixels, the pause banner's words follow 65 pixels after it).
+# up to 14 pixels, the pause banner's words follow at least 50 pixels after it).
 HUD_LINE = (280, 8, 1040, 56)
 HUD_LINE_END_GAP = 30
 # The band of the end message centred on the window, and the widths its white words span: a
