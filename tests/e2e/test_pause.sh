@@ -10,11 +10,9 @@ LIGHT='r > 0.5 && g > 0.5 && b > 0.5'
 GREEN_RING='g > 0.6 && r < 0.5 && b < 0.6'
 ROOT_WINDOW=$(xwininfo -root | awk '/Window id/ {print $4}')
 
-# The map's centre in window pixels, where the banner goes.
-level_w=$(identify -format %w assets/level1.png)
-level_h=$(identify -format %h assets/level1.png)
-cx=$((32 + 16 * level_w)) cy=$((64 + 16 * level_h))
-BANNER="$((cx - 90)) $((cy - 40)) 180 80"
+# The band above the map right of the HUD line, where the banner goes: nothing else there is
+# white. (Its place, and that it leaves the map alone, is the GL tests' business.)
+BANNER="800 0 480 62"
 
 # Saves the HUD line of a fresh screenshot as $1.
 hud_to() {
@@ -45,7 +43,7 @@ quit_from_level() {
   wait_exit 20
   [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 }
-# True when the fresh screenshot shows the banner: its text over the map.
+# True when the fresh screenshot shows the banner: its text above the map.
 banner_shown() {
   # shellcheck disable=SC2086
   region_has $BANNER "$WHITE" 0.03
@@ -76,9 +74,8 @@ sleep 2.5
 snap
 differ "$E2E_TMP/paused-a.png" "$SHOT" && fail "the picture changed while paused"
 
-# While paused: a drag box selects the squad, a click gives it a walking order. The squad may
-# stand under the banner's panel, which dims its rings; as nothing else moves, any change of
-# the picture around the squad is the selection.
+# While paused: a drag box selects the squad, a click gives it a walking order. As nothing else
+# moves, any change of the picture around the squad is the selection.
 units=$(level_units assets/level1.png)
 [ -n "$units" ] || fail "level1.png has no units"
 units_box "$units"

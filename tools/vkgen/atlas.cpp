@@ -336,7 +336,7 @@ void PaintUnit(Image& img, int type)
         head = Rgb8(26, 56, 130);
         headLight = Rgb8(80, 120, 200);
         break;
-    case 1: // engineer: safety yellow with a white hard hat and a tool pack
+    case 1: // engineer: safety yellow with a white hard hat, a tool pack and its band
         body = Rgb8(232, 164, 28);
         bodyLight = Rgb8(255, 210, 90);
         head = Rgb8(244, 240, 224);
@@ -366,6 +366,15 @@ void PaintUnit(Image& img, int type)
     img.FillEllipse(ox + 11.0f, oy + 12.0f, 9.0f, 6.0f, outline);
     img.FillEllipse(ox + 11.0f, oy + 12.0f, 8.0f, 5.0f, body);
     img.FillEllipse(ox + 10.0f, oy + 10.8f, 5.5f, 2.6f, bodyLight);
+    // The engineer's mark: a broad reflective band across the shoulders, edged in black and
+    // reaching past them, so that in a crowd it reads as a white bar where the others are
+    // round. Under the arms and the head, which keep the way it faces readable.
+    if (type == 1)
+    {
+        // Edges on whole pixels, so that they stay crisp before the game turns the picture.
+        img.FillRoundRect(ox + 1.0f, oy + 11.0f, ox + 21.0f, oy + 18.0f, 1.5f, outline);
+        img.FillRoundRect(ox + 2.0f, oy + 12.0f, ox + 20.0f, oy + 17.0f, 1.0f, Rgb8(250, 250, 250));
+    }
     // Arms reaching to the rifle.
     img.FillCapsule(ox + 17.0f, oy + 11.0f, ox + 13.8f, oy + 6.5f, 2.2f, outline);
     img.FillCapsule(ox + 17.0f, oy + 11.0f, ox + 13.8f, oy + 6.5f, 1.3f, body);

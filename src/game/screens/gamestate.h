@@ -121,8 +121,9 @@ private:
     // sounds and effects; both owned, both handed to the world.
     std::unique_ptr<ObjectPainter> mPainter;
     std::unique_ptr<LevelEvents> mReactions;
-    // The banner over the map while paused, in window pixels.
-    void DrawPauseBanner();
+    // The banner while paused, in window pixels: beside the HUD line drawn at hudAt (the left
+    // end of its baseline), above the map.
+    void DrawPauseBanner(Vector hudAt);
     // The end-of-level message with its hint line on a dark panel; t is the whole seconds left.
     void DrawEndMessage(int t);
     // What a load leaves behind on the screen (selection, press, pause and effects), and the

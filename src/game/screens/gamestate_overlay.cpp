@@ -1,7 +1,8 @@
-// What the level screen lays over the map in window pixels to tell the player what to do next:
-// the banner of a paused level, and the end-of-level message with a line saying what a click
-// does, each on a dark translucent panel.
+// What the level screen lays over the window in window pixels to tell the player what to do
+// next: the banner of a paused level in the band above the map, and the end-of-level message
+// with a line saying what a click does, each on a dark translucent panel.
 #include <algorithm>
+#include <string>
 
 #include "core/platform.h"
 #include "game/screens/gamestate.h"
@@ -53,6 +54,27 @@ Vector OriginBelow(const DfCompiledText& text, float x, float top)
     return Vector(x - (glyphs.left + glyphs.right) / 2, top - glyphs.top);
 }
 
+// Where the glyphs of the HUD line would end, relative to its origin, were its countdown (its
+// last four characters, "m:ss") at its widest: what stands beside the line then keeps its place
+// while the seconds change.
+float WidestHudRight(const DfCompiledText& hud)
+{
+    const std::string& text = hud.mText;
+    if (text.size() < 4)
+        return GlyphBox(hud).right;
+    const BmChar* chars = hud.mFont->mChars;
+    long long pen = 0, widestAdvance = 0, widestRight = 0;
+    for (size_t i = 0; i + 4 < text.size(); i++)
+        pen += chars[static_cast<unsigned char>(text[i])].xadvance;
+    for (unsigned char digit = '0'; digit <= '9'; digit++)
+    {
+        widestAdvance = std::max<long long>(widestAdvance, chars[digit].xadvance);
+        widestRight = std::max<long long>(widestRight, chars[digit].xoffset + chars[digit].width);
+    }
+    pen += 2 * widestAdvance + chars[static_cast<unsigned char>(':')].xadvance;
+    return static_cast<float>(pen + widestRight) * hud.mScale;
+}
+
 void DrawPanelAround(Box box, float padX, float padY)
 {
     DrawFilledRect(Vector(box.left - padX, box.top - padY),
@@ -60,29 +82,54 @@ void DrawPanelAround(Box box, float padX, float padY)
 }
 } // namespace
 
-void GameState::DrawPauseBanner()
+void GameState::DrawPauseBanner(Vector hudAt)
 {
-    mPauseText.SetScale(0.12f);
     mPauseText.SetText("Paused");
-    mPauseHintText.SetScale(0.06f);
     mPauseHintText.SetColor(kHintGrey, kHintGrey, kHintGrey, 1);
     mPauseHintText.SetText("Space to resume");
 
-    // Centred over the map, which is drawn 32 pixels in from the left and 64 down, or over the
-    // part of it inside the window when the level is larger than that.
+    // In the band above the map, on the HUD line's baseline and beside it, so that nothing of
+    // the level is hidden: right of the HUD line, where the band is wider (in the game's window
+    // it is), else left of it. A font whose glyphs would not fit there draws it smaller.
     Vector window = Platform::GetSize();
-    float right = std::min(32.0f + 32.0f * mImage->width, window.x);
-    float bottom = std::min(64.0f + 32.0f * mImage->height, window.y);
-    Vector center((32 + right) / 2, (64 + bottom) / 2);
-    Box title = GlyphBox(mPauseText), hint = GlyphBox(mPauseHintText);
-    float gap = title.Height() * 0.12f;
-    float top = center.y - (title.Height() + gap + hint.Height()) / 2;
-    Vector titleAt = OriginBelow(mPauseText, center.x, top);
-    Vector hintAt = OriginBelow(mPauseHintText, center.x, top + title.Height() + gap);
-    DrawPanelAround(title.Moved(titleAt).Union(hint.Moved(hintAt)), title.Height() * 0.6f,
-                    title.Height() * 0.25f);
-    mPauseText.Draw(titleAt);
-    mPauseHintText.Draw(hintAt);
+    Box hud = GlyphBox(mHudText).Moved(hudAt);
+    hud.right = hudAt.x + WidestHudRight(mHudText);
+    float gap = hud.Height() * 0.9f;
+    Box slot{2, 2, window.x - 2, kMapTop - 2};
+    bool rightOfHud = slot.right - (hud.right + gap) >= (hud.left - gap) - slot.left;
+    if (rightOfHud)
+        slot.left = hud.right + gap;
+    else
+        slot.right = hud.left - gap;
+
+    // The two texts on one line at a scale, from x = 0 on the baseline; the panel around them.
+    Vector titleAt, hintAt;
+    auto layOut = [&](float scale)
+    {
+        mPauseText.SetScale(0.12f * scale);
+        mPauseHintText.SetScale(0.06f * scale);
+        Box title = GlyphBox(mPauseText), hint = GlyphBox(mPauseHintText);
+        float padX = title.Height() * 0.45f, padY = title.Height() * 0.12f;
+        titleAt = Vector(padX - title.left, hudAt.y);
+        hintAt = Vector(titleAt.x + title.right + title.Height() * 0.35f - hint.left, hudAt.y);
+        Box words = title.Moved(titleAt).Union(hint.Moved(hintAt));
+        return Box{0, words.top - padY, words.right + padX, words.bottom + padY};
+    };
+    Box panel = layOut(1);
+    // Every extent measured from the left end and the baseline scales with the text.
+    float room = std::min({(hudAt.y - slot.top) / (hudAt.y - panel.top),
+                           (slot.bottom - hudAt.y) / (panel.bottom - hudAt.y),
+                           slot.Width() / panel.Width()});
+    if (room <= 0)
+        return; // the HUD line leaves no room beside it
+    if (room < 1)
+        panel = layOut(room);
+
+    Vector by(rightOfHud ? slot.left : slot.right - panel.Width(), 0);
+    DrawFilledRect(Vector(panel.left, panel.top) + by, Vector(panel.Width(), panel.Height()),
+                   kPanelColor);
+    mPauseText.Draw(titleAt + by);
+    mPauseHintText.Draw(hintAt + by);
 }
 
 void GameState::DrawEndMessage(int t)

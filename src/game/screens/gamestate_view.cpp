@@ -233,11 +233,12 @@ void GameState::DrawOverlay()
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);
     mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
-    mHudText.Draw(Vector(300, 45));
+    const Vector hudAt(300, 45);
+    mHudText.Draw(hudAt);
 
     // Under the selection box, which the player may drag while paused.
     if (mPaused)
-        DrawPauseBanner();
+        DrawPauseBanner(hudAt);
 
     if (mPressActive == 1)
     {

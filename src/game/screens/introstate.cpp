@@ -1,5 +1,6 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
-// colours, the start, mute and quit actions, and the line of controls at the bottom.
+// colours, the start, mute and quit actions, a mute label that greys while the music is silent,
+// and the line of controls at the bottom.
 #include "game/screens/introstate.h"
 
 #include "app/system.h"
@@ -13,6 +14,9 @@ namespace
 {
 const char* const kFontFile = "stardos_stencil_bold_314.fnt";
 const int kUnmutedVolume = 70;
+// "Mute Music" while the music is silent and the pointer is elsewhere: grey, so that the label
+// shows what a click did.
+const Color kMutedColor(0.45f, 0.45f, 0.45f, 1);
 
 // Edges count as inside.
 bool InBox(Vector point, Vector center, Vector size)
@@ -25,7 +29,7 @@ bool InBox(Vector point, Vector center, Vector size)
 
 IntroState::IntroState(System* system)
     : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile),
-      mOptionsText(kFontFile), mOptions(nullptr), mControlsText(kFontFile)
+      mOptionsText(kFontFile), mOptions(nullptr), mControlsText(kFontFile), mOnMute(false)
 {
     mTitleText.SetText("Vaultkeep");
     mTitleText.SetScale(0.13f);
@@ -72,7 +76,13 @@ void IntroState::Draw()
     Vector s = Platform::GetSize();
     mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
     mStartText.DrawCentered(GetStartPos());
+    // The label's own colour (white, or red under the pointer) unless the music is muted and
+    // the pointer is elsewhere; the colour set by the hover is kept for the next frame.
+    Color hoverColor = mMuteText.mColor;
+    if (!mOnMute && MusicMuted())
+        mMuteText.mColor = kMutedColor;
     mMuteText.DrawCentered(GetMutePos());
+    mMuteText.mColor = hoverColor;
     mOptionsText.DrawCentered(GetOptionsPos());
     // Along the bottom edge, a text height above it.
     Vector controls = mControlsText.GetSize();
@@ -103,10 +113,16 @@ void IntroState::PointerMoved(Pointer* pointer)
 {
     bool onStart = InBox(pointer->position, GetStartPos(), mStartText.GetSize());
     mStartText.SetColor(1, onStart ? 0 : 1, onStart ? 0 : 1, 1);
-    bool onMute = InBox(pointer->position, GetMutePos(), mMuteText.GetSize());
-    mMuteText.SetColor(1, onMute ? 0 : 1, onMute ? 0 : 1, 1);
+    mOnMute = InBox(pointer->position, GetMutePos(), mMuteText.GetSize());
+    mMuteText.SetColor(1, mOnMute ? 0 : 1, mOnMute ? 0 : 1, 1);
     bool onOptions = InBox(pointer->position, GetOptionsPos(), mOptionsText.GetSize());
     mOptionsText.SetColor(1, onOptions ? 0 : 1, onOptions ? 0 : 1, 1);
+}
+
+bool IntroState::MusicMuted()
+{
+    SoundSystem* sound = Resources::I->mSoundSystem;
+    return sound != nullptr && sound->GetMusicVolume() == 0;
 }
 
 void IntroState::KeyDown(unsigned int, int key)

@@ -22,7 +22,8 @@ public:
     // "Options" opens the options screen.
     void PointerDown(Pointer* pointer) override;
     void PointerUp(Pointer* pointer) override;
-    // Hover colours: red over a control, white elsewhere.
+    // Hover colours: red over a control, white elsewhere; "Mute Music" away from the pointer is
+    // drawn grey instead of white while the music is muted.
     void PointerMoved(Pointer* pointer) override;
     // Escape quits, Return starts play.
     void KeyDown(unsigned int modifiers, int key) override;
@@ -35,6 +36,8 @@ public:
     Vector GetOptionsPos();
     // Loads the level the level state holds (level 1 at first) and switches to it.
     void GoToNextState();
+    // Whether the music volume is 0 (by "Mute Music" or the options); read on every draw.
+    bool MusicMuted();
 
     DfCompiledText mTitleText;
     DfCompiledText mStartText;
@@ -42,4 +45,5 @@ public:
     DfCompiledText mOptionsText;
     OptionsState* mOptions;       // owned
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control
+    bool mOnMute;                 // the pointer was over "Mute Music" when it last moved
 };

@@ -1,6 +1,6 @@
 // The tactical pause: Space and focus loss hold the level still while commands go on, a level
-// load starts unpaused, a pause leaves no trace in the simulation, and the banner is the only
-// change to the picture.
+// load starts unpaused, and a pause leaves no trace in the simulation (the banner's place and
+// picture are test_pause_banner.cpp's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,64 +306,6 @@ TEST_F(PauseTest, APauseLeavesNoTraceInTheSimulation)
     ASSERT_EQ(straight.size(), paused.size());
     for (size_t i = 0; i < straight.size(); i++)
         ASSERT_EQ(straight[i], paused[i]) << "update " << i;
-}
-
-TEST_F(PauseTest, TheBannerIsTheOnlyChangeToThePicture)
-{
-    struct Case
-    {
-        std::vector<std::string> rows;
-        Vector center; // of the banner: the map's, or of the map's part inside the window
-    };
-    std::vector<Case> cases = {
-        // 320 x 128 pixels at (32, 64).
-        {{"..........", ".0......+.", "..........", ".........."}, Vector(192, 128)},
-        // 1920 x 960 pixels: cut at the window's right and bottom edges.
-        {std::vector<std::string>(30, std::string(60, '.')), Vector(656, 416)},
-    };
-    auto frame = [this]()
-    {
-        vktest::ClearWindow();
-        mGame->Draw();
-        return vktest::ReadRegion(0, 0, 1280, 768);
-    };
-    for (const Case& c : cases)
-    {
-        Load(c.rows);
-        Run(5);
-        std::vector<vktest::Pixel> playing = frame();
-        mGame->KeyDown(0, Platform::KeySpace);
-        std::vector<vktest::Pixel> paused = frame();
-        mGame->KeyDown(0, Platform::KeySpace);
-        std::vector<vktest::Pixel> resumed = frame();
-
-        int minX = 1280, minY = 768, maxX = -1, maxY = -1, light = 0;
-        for (int y = 0; y < 768; y++)
-            for (int x = 0; x < 1280; x++)
-            {
-                const vktest::Pixel &a = playing[y * 1280 + x], &b = paused[y * 1280 + x];
-                if (a.r == b.r && a.g == b.g && a.b == b.b)
-                    continue;
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-                if (b.r > 200 && b.g > 200 && b.b > 200)
-                    light++;
-            }
-        ASSERT_GE(maxX, 0) << "pausing shows a banner";
-        EXPECT_NEAR((minX + maxX) / 2.0, c.center.x, 2);
-        EXPECT_NEAR((minY + maxY) / 2.0, c.center.y, 2);
-        EXPECT_LT(maxX - minX, 400);
-        EXPECT_LT(maxY - minY, 160);
-        EXPECT_GT(light, 10) << "the banner's text"; // the tests' stand-in font is small
-        // Darker, not lighter, next to the text: the panel's corner.
-        const vktest::Pixel &under = playing[(minY + 1) * 1280 + minX + 1],
-                            &over = paused[(minY + 1) * 1280 + minX + 1];
-        EXPECT_LT(over.r + over.g + over.b, under.r + under.g + under.b);
-
-        for (size_t i = 0; i < playing.size(); i++)
-            ASSERT_TRUE(memcmp(&playing[i], &resumed[i], sizeof(vktest::Pixel)) == 0)
-                << "pixel " << i % 1280 << "," << i / 1280 << " differs after resuming";
-    }
 }
 
 TEST_F(PauseTest, TheEndMessageSaysWhatAClickDoes)

@@ -1,11 +1,15 @@
 // The title screen's controls with the shipped font: each hit box covers the word as drawn (a
-// press on the top of "Start" starts, one on the top of "Mute Music" mutes), and "Mute Music"
-// lies wholly inside the window.
+// press on the top of "Start" starts, one on the top of "Mute Music" mutes), "Mute Music"
+// lies wholly inside the window, and it is drawn grey while the music is muted, white or red
+// under the pointer as designed otherwise.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/system.h"
 #include "audio/sound.h"
@@ -121,5 +125,106 @@ TEST_F(TitleHitBoxTest, MuteMusicIsInsideTheWindowAndItsTopMutes)
     int after = sound->GetMusicVolume();
     EXPECT_EQ(after, before == 0 ? 70 : 0);
     sound->SetMusicVolume(before);
+}
+
+TEST_F(TitleHitBoxTest, MuteMusicIsGreyWhileTheMusicIsMutedAndTheHoverColourStays)
+{
+    SoundSystem* sound = Resources::I->mSoundSystem;
+    int saved = sound->GetMusicVolume();
+    sound->SetMusicVolume(70);
+    Vector center = mTitle->GetMutePos(), size = mTitle->mMuteText.GetSize();
+    const int x0 = static_cast<int>(center.x - size.x / 2) - 4,
+              y0 = std::max(0, static_cast<int>(center.y - size.y / 2) - 4);
+    const int w = std::min(1280 - x0, static_cast<int>(size.x) + 8),
+              h = static_cast<int>(size.y) + 8;
+    auto label = [&]()
+    {
+        vktest::ClearWindow();
+        mTitle->Draw();
+        return vktest::ReadRegion(x0, y0, w, h);
+    };
+    // The label as designed: the text alone in a plain colour, where the screen draws it.
+    auto designed = [&](float r, float g, float b)
+    {
+        Color kept = mTitle->mMuteText.mColor;
+        mTitle->mMuteText.SetColor(r, g, b, 1);
+        vktest::ClearWindow();
+        mTitle->mMuteText.DrawCentered(center);
+        mTitle->mMuteText.mColor = kept;
+        return vktest::ReadRegion(x0, y0, w, h);
+    };
+    const std::vector<vktest::Pixel> white = designed(1, 1, 1), red = designed(1, 0, 0);
+    auto same = [](const std::vector<vktest::Pixel>& a, const std::vector<vktest::Pixel>& b)
+    { return a.size() == b.size() && memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0; };
+    // Grey: ink only where the white label has it, and wherever that is solid; every channel
+    // equal and well below white.
+    auto grey = [&](const std::vector<vktest::Pixel>& drawn)
+    {
+        int brightest = 0;
+        for (size_t i = 0; i < drawn.size(); i++)
+        {
+            const vktest::Pixel &p = drawn[i], &o = white[i];
+            if ((p.r > 0 && o.r == 0) || (o.r > 200 && p.r == 0) || p.r != p.g || p.g != p.b ||
+                p.r > o.r)
+                return false;
+            brightest = std::max<int>(brightest, p.r);
+        }
+        return brightest >= 80 && brightest <= 160;
+    };
+
+    enum Look
+    {
+        White,
+        Red,
+        Grey
+    };
+    enum Step
+    {
+        Nothing,
+        PointerOver,
+        PointerAway,
+        Press,
+        VolumeZero, // as the options screen may set it
+        VolumeSeventy
+    };
+    struct Case
+    {
+        Step step;
+        int volume; // after the step
+        Look look;
+    };
+    const Vector over = center, away(640, 700);
+    const Case cases[] = {
+        {Nothing, 70, White},       {VolumeZero, 0, Grey},  {PointerOver, 0, Red},
+        {Press, 70, Red},           {Press, 0, Red},        {PointerAway, 0, Grey},
+        {VolumeSeventy, 70, White}, {PointerOver, 70, Red}, {Press, 0, Red},
+        {PointerAway, 0, Grey},     {PointerOver, 0, Red},  {Press, 70, Red},
+        {PointerAway, 70, White}};
+    int index = 0;
+    for (Case c : cases)
+    {
+        Pointer pointer;
+        pointer.position = c.step == PointerAway ? away : over;
+        if (c.step == PointerOver || c.step == PointerAway)
+            mTitle->PointerMoved(&pointer);
+        if (c.step == Press)
+        {
+            pointer.isDown = true;
+            mTitle->PointerDown(&pointer);
+            pointer.isDown = false;
+        }
+        if (c.step == VolumeZero || c.step == VolumeSeventy)
+            sound->SetMusicVolume(c.step == VolumeZero ? 0 : 70);
+        SCOPED_TRACE("case " + std::to_string(index++));
+        ASSERT_EQ(sound->GetMusicVolume(), c.volume);
+        std::vector<vktest::Pixel> drawn = label();
+        EXPECT_EQ(same(drawn, white), c.look == White);
+        EXPECT_EQ(same(drawn, red), c.look == Red);
+        EXPECT_EQ(grey(drawn), c.look == Grey);
+        // The label keeps its text and place.
+        EXPECT_EQ(mTitle->mMuteText.mText, "Mute Music");
+        EXPECT_EQ(mTitle->GetMutePos(), center);
+    }
+    sound->SetMusicVolume(saved);
 }
 } // namespace

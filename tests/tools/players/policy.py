@@ -83,13 +83,17 @@ W, H = 1280, 768
 MAP_X, MAP_Y, TILE = 32, 64, 32  # where the level view draws the map, and its tile size
 LEVEL_SECONDS = 180               # the countdown's start
 # The HUD line above the map; its last four glyphs are the countdown "m:ss" (x0, y0, x1, y1).
+# The line ends at the first gap between inked columns wider than this (its word spaces leave
+# up to 14 pixels, the pause banner's words follow at least 50 pixels after it).
 HUD_LINE = (280, 8, 1040, 56)
+HUD_LINE_END_GAP = 30
 # The band of the end message centred on the window, and the widths its white words span: a
 # line wider than END_WORDS is the message, one wider than END_LOST the long lost message.
 END_MESSAGE = (300, 330, 980, 440)
 END_WORDS, END_LOST = 150, 380
-# The pause banner stands centred over the map on a black panel, 0.55 opaque, so that it
-# keeps this much of what lies beneath; its box is learnt from the first pause.
+# The pause banner stands in the band above the map, right of the HUD line, on a black panel,
+# 0.55 opaque, so that it keeps this much of what lies beneath; its box is learnt from the
+# first pause.
 PANEL_SHADE = 0.45
 # Below the title's menu items (the lowest at 78% of the height): the pointer rests there
 # while Return starts the first level, so that it hovers over no item.

@@ -12,8 +12,8 @@ import zlib
 import numpy as np
 from Xlib import X, display
 
-from .policy import (END_LOST, END_MESSAGE, END_WORDS, H, HUD_LINE, LEVEL_SECONDS, MAP_X,
-                     MAP_Y, PANEL_SHADE, TILE, W)
+from .policy import (END_LOST, END_MESSAGE, END_WORDS, H, HUD_LINE, HUD_LINE_END_GAP,
+                     LEVEL_SECONDS, MAP_X, MAP_Y, PANEL_SHADE, TILE, W)
 
 TRACK_JUMP = 48       # how far a figure may move between two screenshots and still be itself
 REMEMBER = 1.0        # seconds of play a covered figure is still believed where it was
@@ -259,8 +259,14 @@ class Countdown:
         cols = np.nonzero(ink.any(axis=0))[0]
         if len(cols) == 0:
             return []
-        # A column without ink separates two glyphs (the stencil cuts run slanted).
-        breaks = np.nonzero(np.diff(cols) > 1)[0]
+        # A column without ink separates two glyphs (the stencil cuts run slanted). The line
+        # ends at the first gap wider than a word space: the pause banner follows it there.
+        gaps = np.diff(cols)
+        wide = np.nonzero(gaps > HUD_LINE_END_GAP)[0]
+        if len(wide):
+            cols = cols[:wide[0] + 1]
+            gaps = gaps[:wide[0]]
+        breaks = np.nonzero(gaps > 1)[0]
         starts = np.concatenate(([cols[0]], cols[breaks + 1]))
         ends = np.concatenate((cols[breaks], [cols[-1]]))
         out = []

@@ -35,7 +35,7 @@ import numpy as np
 
 from .policy import (BOX_MARGIN_GROUP, BOX_MARGIN_ONE, ENGAGE, H, HEAL_BELOW,
                      HEAL_WAIT_SCREEN, LEVEL_SECONDS, PAUSE_EVERY, REACTION, REATTACK,
-                     RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TITLE_REST, W)
+                     MAP_Y, RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TITLE_REST, W)
 from .screen import Countdown, MapView, Sight, Tracker, Window, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -86,7 +86,8 @@ class Player:
             self.log_file.flush()
 
     def banner_over(self, rgb):
-        """Whether the "Paused" banner shows: a panel over the map that darkens it."""
+        """Whether the "Paused" banner shows: a panel in the band above the map that darkens
+        it."""
         if self.start_rgb is None:
             return False
         if self.panel:
@@ -97,13 +98,13 @@ class Player:
             return ink[self.banner_ink].mean() > 0.9
         if not self.spaced:
             return False
-        # The first time after a Space, the panel is found where most of the picture turned
-        # much darker.
-        now = rgb.astype(np.float32).sum(axis=2)
-        before = self.start_rgb.astype(np.float32).sum(axis=2)
-        dark = (now < 0.6 * before) & (before > 150)
+        # The first time after a Space, the panel is found where most of the band above the
+        # map turned much darker (the band's tread plate is dark itself, but never black).
+        now = rgb[:MAP_Y].astype(np.float32).sum(axis=2)
+        before = self.start_rgb[:MAP_Y].astype(np.float32).sum(axis=2)
+        dark = (now < 0.6 * before) & (before > 40)
         rows = np.nonzero(dark.sum(axis=1) > 100)[0]
-        if len(rows) < 40:
+        if len(rows) < 30:
             return False
         cols = np.nonzero(dark[rows].sum(axis=0) > 0.6 * len(rows))[0]
         if len(cols) < 100:

@@ -331,3 +331,57 @@ TEST_F(Atlas, UnitPicturesFaceUpAndAreToldApart)
     EXPECT_GT(mean[1][1], mean[1][2]); // yellow
     EXPECT_GT(mean[2][0], mean[2][1]); // red
 }
+
+TEST_F(Atlas, OnlyTheEngineerCarriesALightBandAcrossItsShoulders)
+{
+    // Light (every channel at least 200, opaque) pixels of each unit picture: the engineer's
+    // band reaches both ends of the shoulders, beside the head, and is edged in black there,
+    // so that it stands out on the yellow and on the floor; riflemen and intruders have none.
+    struct Case
+    {
+        int type;
+        bool banded;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}, Case{2, false}})
+    {
+        int x0 = 100 + 32 * c.type, y0 = 68;
+        auto light = [&](int x, int y)
+        {
+            Px p = P(x0 + x, y0 + y);
+            return p.r >= 200 && p.g >= 200 && p.b >= 200 && p.a >= 200;
+        };
+        // At most 0.6 as bright as the dimmest light pixel: a clear edge.
+        auto dark = [&](int x, int y)
+        {
+            Px p = P(x0 + x, y0 + y);
+            return p.a >= 128 && p.r + p.g + p.b < 360;
+        };
+        int total = 0, leftEnd = 0, rightEnd = 0, edged = 0;
+        for (int y = 1; y < 21; ++y)
+            for (int x = 1; x < 21; ++x)
+            {
+                if (!light(x, y))
+                    continue;
+                ++total;
+                bool end = x <= 4 || x >= 17;
+                leftEnd += x <= 4;
+                rightEnd += x >= 17;
+                // The first pixel that is not light, straight above and straight below.
+                int up = y, down = y;
+                while (up > 0 && light(x, up))
+                    --up;
+                while (down < 21 && light(x, down))
+                    ++down;
+                edged += end && dark(x, up) && dark(x, down);
+            }
+        if (!c.banded)
+        {
+            EXPECT_EQ(total, 0) << "type " << c.type;
+            continue;
+        }
+        EXPECT_GE(total, 40) << "type " << c.type;
+        EXPECT_GE(leftEnd, 4) << "type " << c.type;
+        EXPECT_GE(rightEnd, 4) << "type " << c.type;
+        EXPECT_EQ(edged, leftEnd + rightEnd) << "type " << c.type;
+    }
+}
