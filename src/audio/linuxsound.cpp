@@ -376,9 +376,18 @@ void LinuxSoundSystem::StaticCaptureChannel(int channel, void* stream, int lengt
 
 void LinuxSoundSystem::StaticLimitMix(void* self, uint8_t* stream, int length)
 {
-    // Audio thread, inside the mixer's lock: arithmetic only. The buffer holds the music,
-    // which the mixer wrote first into silence and so never clamped, and the channels' silence.
+    // Audio thread, inside the mixer's lock: no allocation, lock or log. The buffer holds the
+    // music, which the mixer wrote first into silence and so never clamped, and the channels'
+    // silence.
     LinuxSoundSystem* sound = static_cast<LinuxSoundSystem*>(self);
+    // The mixer sees the end of a track only when it asks for more samples. When the track's
+    // last sample filled a buffer to its end, the next buffer comes out silent before the end
+    // shows, and the mixer reports it at the start of the buffer after that, which it then
+    // leaves silent too. The music has stopped by the end of the first of them: starting the
+    // next track here saves the second. (Asking the mixer takes no lock on the audio thread.)
+    if (sound->mQueuedMusic != nullptr && !sound->mTrackEnded && Mix_PlayingMusic() == 0 &&
+        !sound->StartQueuedTrack())
+        sound->mTrackEnded = true;
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int count = length / static_cast<int>(sizeof(int16_t));
     if (count > static_cast<int>(sound->mMixSums.size()))
@@ -517,23 +526,28 @@ void LinuxSoundSystem::StaticMusicFinished()
     LinuxSoundSystem* instance = mSoundSystemInstance;
     if (instance == nullptr)
         return;
-    Mix_Music* next = instance->mQueuedMusic;
-    if (next != nullptr)
+    // The next track is already open. SDL 1.2 does not take its audio lock again on the audio
+    // thread, and the mixer called this from its music step, which goes on to mix the started
+    // track into the rest of this buffer: the change leaves no gap of its own.
+    if (!instance->StartQueuedTrack())
+        instance->mTrackEnded = true;
+}
+
+bool LinuxSoundSystem::StartQueuedTrack()
+{
+    Mix_Music* next = mQueuedMusic;
+    if (next == nullptr)
+        return false;
+    mQueuedMusic = nullptr;
+    if (Mix_FadeInMusicPos(next, 0, 2000, mQueuedPosition) == 0)
     {
-        // The next track is already open. SDL 1.2 does not take its audio lock again on the
-        // audio thread, and the mixer called this from its music step, which goes on to mix
-        // the started track into the rest of this buffer: the change leaves no gap of its own.
-        instance->mQueuedMusic = nullptr;
-        if (Mix_FadeInMusicPos(next, 0, 2000, instance->mQueuedPosition) == 0)
-        {
-            instance->mHookStartedMusic = next;
-            instance->mQueuedTrackStarted = true;
-            return;
-        }
-        // It would not start: MusicFinished frees it and goes the slow way.
-        instance->mQueuedMusic = next;
+        mHookStartedMusic = next;
+        mQueuedTrackStarted = true;
+        return true;
     }
-    instance->mTrackEnded = true;
+    // It would not start: MusicFinished frees it and goes the slow way.
+    mQueuedMusic = next;
+    return false;
 }
 
 void LinuxSoundSystem::Update()

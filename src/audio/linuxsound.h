@@ -131,6 +131,9 @@ private:
     // Loads the playlist's next playable track for the hook, once the current track has played
     // long enough to be a real one. Main thread.
     void QueueNextTrack();
+    // Starts the queued track, if any, in place of the one that ended; false when there is none
+    // or it would not start. Audio thread, from the hooks.
+    bool StartQueuedTrack();
     // Frees the queued track if the hook has not started it. Main thread.
     void ForgetQueuedTrack();
     // Counts an end of the front track right after its start, and names a track that keeps

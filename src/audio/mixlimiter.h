@@ -14,9 +14,9 @@ class MixLimiter
 public:
     // The level (of 32768) up to which the mix passes unchanged. The shipped music alone
     // peaks at 0.86 of full scale, so it passes unchanged even at a music volume of 100.
-    static const int kThreshold = 28672;
+    static constexpr int kThreshold = 28672;
     // The output stays at or below this, one step under the largest 16-bit value.
-    static const int kCeiling = 32766;
+    static constexpr int kCeiling = 32766;
     // How fast the gain comes back after a peak: the envelope falls by e in this time.
     static constexpr double kReleaseSeconds = 0.1;
 

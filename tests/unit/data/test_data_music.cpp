@@ -105,6 +105,20 @@ TEST_F(MusicPlaylistTest, BothTunesPlayInTurnWithoutASilentGapOrAClick)
     printf("longest silence after the start: %.1f ms at %.2f s\n", 1000.0 * longest / kRate,
            static_cast<double>(where) / kRate);
     EXPECT_LT(longest, kRate / 5);
+    // Digital silence (every sample 0) is shorter still: the next tune starts on the audio
+    // thread in the buffer where the last one ended, past its MP3 lead-in, and then only the
+    // tunes' own few silent milliseconds are left. When a tune's last sample falls on the end
+    // of a buffer (one length in eight, here as the seek happens to land), the mixer only
+    // finds the end while it fills the next buffer, with silence: one buffer of 1024 frames
+    // and those milliseconds at most. (Waiting for a frame left two buffers, 46 ms and more.)
+    long zeros = 0, run = 0;
+    for (long i = onset; i < static_cast<long>(pcm.size() / 2); ++i)
+    {
+        run = (pcm[2 * i] == 0 && pcm[2 * i + 1] == 0) ? run + 1 : 0;
+        zeros = std::max(zeros, run);
+    }
+    printf("longest digital silence after the start: %.2f ms\n", 1000.0 * zeros / kRate);
+    EXPECT_LE(zeros, 1024 + kRate / 100);
 
     // Each change of tune comes about three seconds after a seek; it is the one run of silence
     // of more than 5 ms near that point. Going into it, the sound has already died down over
