@@ -214,14 +214,15 @@ void LinuxSoundSystem::InstallLimiter()
 
 LinuxSoundSystem::~LinuxSoundSystem()
 {
-    // No end-of-track report may reach this object once it starts going.
+    // No hook may reach this object once it starts going: neither the post-mix, which may
+    // also start the next track, nor an end-of-track report.
+    if (mLimiterOn)
+        Mix_SetPostMix(nullptr, nullptr);
     if (mSoundSystemInstance == this)
     {
         Mix_HookMusicFinished(nullptr);
         mSoundSystemInstance = nullptr;
     }
-    if (mLimiterOn)
-        Mix_SetPostMix(nullptr, nullptr);
     // Closing first halts the music and stops the audio thread (the channels' effects go with
     // it), so the tracks are freed while nothing reads them.
     if (mAudioOpen)
