@@ -76,7 +76,8 @@ public:
     // The mixer's end-of-track hook, on the audio thread with the mixer's lock held. When the
     // next track waits loaded (QueueNextTrack), it starts that track at once, so that the mixer
     // fills the rest of the very buffer in which the last one ended; otherwise it only records
-    // the end. Update does the rest either way: no loading, freeing or logging here.
+    // the end. Update does the rest either way: no loading, freeing or logging here (starting
+    // only reads on in the already open file, past its lead-in).
     static void StaticMusicFinished();
     // Once per frame on the main thread: takes over the track the hook started or performs
     // the rotation the hook recorded, and loads the next track ahead once the current one

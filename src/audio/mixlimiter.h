@@ -27,9 +27,8 @@ public:
     // the audio thread's post-mix step calls it once per buffer.
     void Process(const int32_t* sums, int16_t* out, int frames, int channels);
 
-    // The level the gain follows now, 0 at rest (for tests).
-    double GetEnvelope() const { return mEnvelope; }
-    // The gain that a frame at the current envelope gets: 1 at or below the threshold.
+    // The gain that a frame at the current envelope gets: 1 at or below the threshold (for
+    // tests).
     double GetGain() const { return GainFor(mEnvelope); }
 
     // The soft knee: the output level for an input level, equal to it up to the threshold and
