@@ -94,12 +94,64 @@ int ClampPercent(int volume)
 // A track that ends sooner than this after its start is taken for one that holds no music.
 const double kShortestTrack = 0.1;
 
-// Where a track that follows another starts. libmad decodes every MP3 with the encoder's and
-// its own delay in front, 30 ms of zeros in the shipped tracks, and the mixer seeks only by
-// whole frames of 1152 samples (26 ms at 44.1 kHz); the frame after a skipped one lacks its
-// predecessor's bits and decodes as silence too. So the start moves on by two frames (52 ms):
-// the lead-in and 22 ms that the fade-in would play at 1 to 2 % of the volume.
-const double kMp3LeadIn = 0.03;
+// What a change of track is planned with. The device is opened with buffers of 1024 frames;
+// an MPEG-1 Layer III frame decodes to 1152 samples, at 44.1 kHz as many device frames.
+const int kBufferFrames = 1024;
+const int kMp3FrameSamples = 1152;
+const int kMp3Rate = 44100;
+
+// How many frames a track that follows another skips. libmad decodes the shipped tracks with
+// 30 ms of zeros in front: a first frame that holds only the encoder's information, and the
+// encoder's and decoder's delays in the second. The mixer seeks by whole frames (26 ms), so a
+// following track starts two frames (52 ms) on: past the lead-in and 22 ms that the fade-in
+// would play at 1 to 2 % of the volume. Three when two would end the track on the last
+// sample of a buffer (see QueueNextTrack).
+const int kLeadInFrames = 2;
+
+// The position that makes the mixer's MP3 seek skip that many whole frames: it skips frames
+// while the next one starts before the position, so the middle of the last skipped frame.
+double SkipPosition(int frames)
+{
+    return (frames - 0.5) * kMp3FrameSamples / kMp3Rate;
+}
+
+// The number of MPEG-1 Layer III frames at 44.1 kHz in an MP3 file (after an ID3v2 tag, up to
+// an ID3v1 or APE tag), or -1 when it cannot be read or holds anything else.
+int CountMp3Frames(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return -1;
+    std::vector<unsigned char> data;
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        data.insert(data.end(), chunk, chunk + got);
+    fclose(file);
+    size_t at = 0;
+    if (data.size() >= 10 && memcmp(data.data(), "ID3", 3) == 0)
+    {
+        size_t size = (data[6] & 0x7f) << 21 | (data[7] & 0x7f) << 14 | (data[8] & 0x7f) << 7 |
+                      (data[9] & 0x7f);
+        at = 10 + size + ((data[5] & 0x10) != 0 ? 10 : 0);
+    }
+    static const int kKilobits[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                      112, 128, 160, 192, 224, 256, 320, 0};
+    int frames = 0;
+    while (at + 4 <= data.size())
+    {
+        const unsigned char* h = data.data() + at;
+        if (memcmp(h, "TAG", 3) == 0 || (at + 8 <= data.size() && memcmp(h, "APETAGEX", 8) == 0))
+            break;
+        // Sync, MPEG-1, Layer III; then a bit rate and the 44.1 kHz rate.
+        int kilobits = kKilobits[h[2] >> 4];
+        if (h[0] != 0xff || (h[1] & 0xfe) != 0xfa || kilobits == 0 || ((h[2] >> 2) & 3) != 0)
+            return -1;
+        at += 144 * kilobits * 1000 / kMp3Rate + ((h[2] >> 1) & 1);
+        frames++;
+    }
+    return frames;
+}
 
 // Percent to the mixer's 0..128 scale, truncated: 75 gives 96, 70 gives 89.
 int ToMixerVolume(int percent)
@@ -168,7 +220,8 @@ LinuxSoundSystem::LinuxSoundSystem()
     : mMp3Enabled(false), mMusic(nullptr), mMusicStarted(false), mMusicVolume(75),
       mSampleVolume(75), mAudioOpen(false), mMixInitFlags(0), mTrackEnded(false), mTrackStart(0),
       mQueuedMusic(nullptr), mHookStartedMusic(nullptr), mQueuedTrackStarted(false),
-      mQueuedPosition(0), mQueueTried(false), mLimiterOn(false), mDeviceChannels(0), mChannelFill(),
+      mQueuedPosition(0), mQueuedFrames(-1), mQueuedStartedLate(false), mQueueTried(false),
+      mTrackEndOffset(-1), mDeviceRate(0), mLimiterOn(false), mDeviceChannels(0), mChannelFill(),
       mChannelVolume(MIX_MAX_VOLUME)
 {
     mMixInitFlags = Mix_Init(MIX_INIT_MP3);
@@ -204,6 +257,7 @@ void LinuxSoundSystem::InstallLimiter()
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1)
         return;
     mDeviceChannels = channels;
+    mDeviceRate = rate;
     mLimiter = MixLimiter(rate);
     // Room for the largest buffer SDL 1.2 hands out (its sample count is 16-bit), so that no
     // buffer is too long for the sum.
@@ -291,6 +345,8 @@ void LinuxSoundSystem::PlayMusic()
     mTrackStart = Platform::GetSeconds();
     mMusicStarted = true;
     Mix_FadeInMusic(mMusic, 0, 2000);
+    // Started from here, a track starts with a buffer and is played whole.
+    mTrackEndOffset = EndOffset(0, TrackFrames(mMusic, path));
 }
 
 void LinuxSoundSystem::Pause()
@@ -386,9 +442,13 @@ void LinuxSoundSystem::StaticLimitMix(void* self, uint8_t* stream, int length)
     // shows, and the mixer reports it at the start of the buffer after that, which it then
     // leaves silent too. The music has stopped by the end of the first of them: starting the
     // next track here saves the second. (Asking the mixer takes no lock on the audio thread.)
-    if (sound->mQueuedMusic != nullptr && !sound->mTrackEnded && Mix_PlayingMusic() == 0 &&
-        !sound->StartQueuedTrack())
-        sound->mTrackEnded = true;
+    if (sound->mQueuedMusic != nullptr && !sound->mTrackEnded && Mix_PlayingMusic() == 0)
+    {
+        if (sound->StartQueuedTrack())
+            sound->mQueuedStartedLate = true;
+        else
+            sound->mTrackEnded = true;
+    }
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int count = length / static_cast<int>(sizeof(int16_t));
     if (count > static_cast<int>(sound->mMixSums.size()))
@@ -448,6 +508,22 @@ void LinuxSoundSystem::MusicFinished()
     }
 }
 
+int LinuxSoundSystem::EndOffset(int startOffset, int frames)
+{
+    if (startOffset < 0 || frames < 0)
+        return -1;
+    return static_cast<int>((startOffset + static_cast<long>(frames) * kMp3FrameSamples) %
+                            kBufferFrames);
+}
+
+int LinuxSoundSystem::TrackFrames(Mix_Music* music, const std::string& path) const
+{
+    Mix_MusicType type = Mix_GetMusicType(music);
+    if (mDeviceRate != kMp3Rate || (type != MUS_MP3 && type != MUS_MP3_MAD))
+        return -1;
+    return CountMp3Frames(path);
+}
+
 void LinuxSoundSystem::QueueNextTrack()
 {
     // A track that ends at once never gets this far, so a broken one goes the slow way, where
@@ -476,8 +552,28 @@ void LinuxSoundSystem::QueueNextTrack()
         return;
     mQueuedName = *next;
     mQueuedPath = path;
-    Mix_MusicType type = Mix_GetMusicType(music);
-    mQueuedPosition = (type == MUS_MP3 || type == MUS_MP3_MAD) ? kMp3LeadIn : 0.0;
+    // The mixer finds the end of a track only while it fills a buffer after it. When the
+    // track's last sample ends a buffer, the next buffer goes out silent before the end shows
+    // (the post-mix hook then starts the next track, but that buffer is lost). Where the
+    // current track ends is known from its frames, so the queued one skips a frame more when
+    // two would make it end that way.
+    mQueuedPosition = 0.0;
+    mQueuedFrames = -1;
+    int frames = TrackFrames(music, path);
+    if (frames >= 0)
+    {
+        int skip = kLeadInFrames;
+        if (mTrackEndOffset >= 0 && EndOffset(mTrackEndOffset, frames - skip) == 0)
+            skip++;
+        mQueuedPosition = SkipPosition(skip);
+        mQueuedFrames = frames - skip;
+    }
+    else
+    {
+        Mix_MusicType type = Mix_GetMusicType(music);
+        if (type == MUS_MP3 || type == MUS_MP3_MAD)
+            mQueuedPosition = SkipPosition(kLeadInFrames);
+    }
     SDL_LockAudio();
     mQueuedMusic = music;
     SDL_UnlockAudio();
@@ -499,6 +595,7 @@ void LinuxSoundSystem::AdoptQueuedTrack()
     SDL_LockAudio();
     Mix_Music* started = mHookStartedMusic;
     mHookStartedMusic = nullptr;
+    bool startedLate = mQueuedStartedLate;
     SDL_UnlockAudio();
     if (started == nullptr || mPlaylist.empty())
         return;
@@ -517,6 +614,9 @@ void LinuxSoundSystem::AdoptQueuedTrack()
     mTrackPath = mQueuedPath;
     mTrackStart = Platform::GetSeconds();
     mQueueTried = false;
+    // The post-mix hook starts a track with a buffer; the end-of-track hook where the last
+    // one ended.
+    mTrackEndOffset = EndOffset(startedLate ? 0 : mTrackEndOffset, mQueuedFrames);
 }
 
 void LinuxSoundSystem::StaticMusicFinished()
@@ -542,6 +642,7 @@ bool LinuxSoundSystem::StartQueuedTrack()
     mQueuedMusic = nullptr;
     if (Mix_FadeInMusicPos(next, 0, 2000, mQueuedPosition) == 0)
     {
+        mQueuedStartedLate = false;
         mHookStartedMusic = next;
         mQueuedTrackStarted = true;
         return true;

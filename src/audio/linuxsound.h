@@ -124,7 +124,19 @@ private:
     double mQueuedPosition;                // where the hook starts the queued track, in seconds
     std::string mQueuedName;               // the playlist entry of the queued track
     std::string mQueuedPath;               // and the file it was loaded from
-    bool mQueueTried; // the current track already had its try at queueing the next
+    int mQueuedFrames;       // the frames the queued track will decode to, -1 when unknown
+    bool mQueuedStartedLate; // the post-mix hook, not the end-of-track hook, started it
+    bool mQueueTried;        // the current track already had its try at queueing the next
+    // Where in a buffer (in frames) the current track's last sample will fall, -1 when unknown.
+    int mTrackEndOffset;
+    int mDeviceRate; // of the open device, 0 before
+
+    // Where in a buffer a track that starts at startOffset and decodes to that many MP3 frames
+    // ends; -1 when either is unknown.
+    static int EndOffset(int startOffset, int frames);
+    // The MP3 frames of a loaded track, when the end of it can be planned (an MPEG-1 Layer
+    // III file at the device's 44.1 kHz); -1 otherwise.
+    int TrackFrames(Mix_Music* music, const std::string& path) const;
 
     // Takes over the track the hook started: the playlist moves on to it and the ended track
     // is freed. Main thread.

@@ -1,10 +1,7 @@
 # The change of music track leaves at most 20 ms of digital silence. The title screen plays the
 # playlist; a shortened first track (its first 6 s, from a data folder given by VAULTKEEP_DATA,
 # which comes before assets/) makes the change come early, and the shipped second track follows
-# it. The recording's longest silence between its first and last sound is the gap. (This cut
-# ends inside an audio buffer, as most track ends do; a track whose last sample ends a buffer
-# is found one buffer late by the mixer and leaves about 28 ms, which the unit test of the
-# shipped playlist allows.)
+# it. The recording's longest silence between its first and last sound is the gap.
 source "$(dirname "$0")/lib.sh"
 
 export SDL_AUDIODRIVER=disk
