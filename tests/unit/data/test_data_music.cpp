@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <SDL_mixer.h>
@@ -105,6 +106,21 @@ TEST_F(MusicPlaylistTest, BothTunesPlayInTurnWithoutASilentGapOrAClick)
     printf("longest silence after the start: %.1f ms at %.2f s\n", 1000.0 * longest / kRate,
            static_cast<double>(where) / kRate);
     EXPECT_LT(longest, kRate / 5);
+    // Digital silence (every sample 0) is shorter still: the next tune starts on the audio
+    // thread in the buffer where the last one ended, past its MP3 lead-in, and then only the
+    // tunes' own few silent milliseconds are left. The seeks here upset the plan by which a
+    // tune never ends on the last sample of a buffer, so a tune may end so (one length in
+    // eight); the mixer then finds the end only while it fills the next buffer, with silence:
+    // one buffer of 1024 frames and those milliseconds at most. (Waiting for a frame left two
+    // buffers, 46 ms and more.)
+    long zeros = 0, run = 0;
+    for (long i = onset; i < static_cast<long>(pcm.size() / 2); ++i)
+    {
+        run = (pcm[2 * i] == 0 && pcm[2 * i + 1] == 0) ? run + 1 : 0;
+        zeros = std::max(zeros, run);
+    }
+    printf("longest digital silence after the start: %.2f ms\n", 1000.0 * zeros / kRate);
+    EXPECT_LE(zeros, 1024 + kRate / 100);
 
     // Each change of tune comes about three seconds after a seek; it is the one run of silence
     // of more than 5 ms near that point. Going into it, the sound has already died down over
@@ -126,4 +142,50 @@ TEST_F(MusicPlaylistTest, BothTunesPlayInTurnWithoutASilentGapOrAClick)
         size_t after = static_cast<size_t>(gap->start + gap->frames);
         EXPECT_LT(vktest::PeakOf(pcm, after * 2, (after + kRate / 1000) * 2), 1500);
     }
+}
+
+// Four changes of tune in a row, the whole tunes played (faster than real time): each leaves
+// under 20 ms of digital silence. Without planning where each tune ends, the third change came
+// where a tune's last sample ended a buffer, and the mixer lost a buffer or two there.
+TEST_F(MusicPlaylistTest, FourChangesOfTuneInARowLeaveUnder20MsOfSilenceEach)
+{
+    for (const char* name : {"music/music.mp3", "music/music2.mp3"})
+        ASSERT_TRUE(vktest::CopyFile(datatest::AssetPath(name), AssetPath(name))) << name;
+    LinuxSoundSystem* sound = StartSoundSystem();
+    ASSERT_NE(sound, nullptr);
+    sound->EnqueueMp3("music/music.mp3");
+    sound->EnqueueMp3("music/music2.mp3");
+    sound->PlayMusic();
+    int changes = 0;
+    std::string front = sound->GetPlaylist().front();
+    ASSERT_TRUE(vktest::WaitFor(
+        [&]
+        {
+            sound->Update();
+            if (sound->GetPlaylist().front() != front)
+            {
+                front = sound->GetPlaylist().front();
+                changes++;
+            }
+            return changes == 4;
+        },
+        120));
+    StopSoundSystem();
+    std::vector<int16_t> pcm = vktest::ReadPcm(DiskFile());
+    ASSERT_GT(pcm.size(), 2u * 4 * static_cast<size_t>(kTuneSeconds * kRate));
+    // Every run of zeros between the first and the last sound.
+    long first = -1, runStart = 0, longest = 0, at = 0;
+    for (long i = 0; i < static_cast<long>(pcm.size() / 2); ++i)
+    {
+        if (pcm[2 * i] == 0 && pcm[2 * i + 1] == 0)
+            continue;
+        if (first < 0)
+            first = i;
+        else if (i - runStart > longest)
+            longest = i - runStart, at = runStart;
+        runStart = i + 1;
+    }
+    printf("longest digital silence in four changes: %.2f ms at %.2f s\n", 1000.0 * longest / kRate,
+           static_cast<double>(at) / kRate);
+    EXPECT_LE(longest, kRate / 50);
 }
