@@ -9,9 +9,18 @@ it stops the level whenever a new intruder comes into view and then once a secon
 selects and orders while the level stands still, and resumes. Its thresholds are those of
 policy.txt, which the human-paced player of the tests reads too.
 
+With --newcomer it plays as the newcomer of the human-paced player instead (same eyes, hand and
+pace, other decisions): it selects the whole squad but the units it sent to a medkit, attacks
+the nearest intruder that a squad unit sees and stays on it while it is in sight, sends a unit
+below newcomer_heal_below to the nearest medkit as the crow flies, pauses when a new intruder
+shows and resumes when it has nothing to order; it knows nothing of posts, doors or ways.
+--assists writes an options file into the run's home folder that switches on the three
+assists (the squad returns fire, attacks follow their target, units spread out on a move).
+
 Usage:
   scripts/with-display.sh tests/tools/screen-player.py [--level N] [--runs N] [--no-pause]
                                                        [--shots DIR] [--log FILE]
+                                                       [--newcomer] [--assists]
 It needs DISPLAY (scripts/with-display.sh gives a private Xvfb), a built build/vaultkeep (or
 VK_BINARY), xdotool and the Debian packages python3-xlib and python3-numpy (the [test] list of
 scripts/packages.txt). Each run starts the game with an empty home folder; --level 2 puts
@@ -34,13 +43,15 @@ import time
 import numpy as np
 
 from .policy import (BOX_MARGIN_GROUP, BOX_MARGIN_ONE, ENGAGE, H, HEAL_BELOW,
-                     HEAL_WAIT_SCREEN, LEVEL_SECONDS, PAUSE_EVERY, REACTION, REATTACK,
-                     MAP_Y, RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TITLE_REST, W)
+                     HEAL_WAIT_SCREEN, LEVEL_SECONDS, NEWCOMER_HEAL_BELOW, PAUSE_EVERY,
+                     REACTION, REATTACK, MAP_Y, RETREAT_BELOW, RETREAT_REACH, RETURN_WAIT, STRAY, TITLE_REST, W)
 from .screen import Countdown, MapView, Sight, Tracker, Window, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 BINARY = os.environ.get("VK_BINARY", os.path.join(ROOT, "build", "vaultkeep"))
+# The options file lines that switch every assist on (read when a level starts).
+ASSISTS = ("Game_SquadReturnsFire=1", "Game_AttackFollowsTarget=1", "Game_SpreadOnMove=1")
 
 
 class Player:
@@ -48,9 +59,10 @@ class Player:
     picture of 0.7 s ago, its hand follows the figures on the newest one, and each command
     waits 0.7 s after the one before."""
 
-    def __init__(self, window, pause, log, shots):
+    def __init__(self, window, pause, log, shots, newcomer=False):
         self.win = window
         self.pause_allowed = pause
+        self.newcomer = newcomer  # whether it plays the newcomer's decisions
         self.log_file = log
         self.shots = shots
         self.tracker = Tracker()
@@ -252,10 +264,7 @@ class Player:
                     aim["id"], x, y, aim["health"]), self.win.click, x, y)
                 for u in fighters:
                     self.tasks.pop(u["id"], None)
-                # A healing unit the box took along was sent to fight too: send it again.
-                for uid, task in self.tasks.items():
-                    if any(u["id"] == uid and u.get("sel") for u in now.units):
-                        task[2] = None
+                self.send_healers_again(now)
                 self.target, self.target_time = target["id"], self.clock
                 return True
             return self.resume(now, "orders given")
@@ -288,6 +297,71 @@ class Player:
             return True
         free = [u for u in squad if u["id"] not in self.tasks]
         return bool(free) and self.select(free, now, True)
+
+    def send_healers_again(self, now):
+        # A healing unit that the fighters' box took along was sent to fight too: send it
+        # again.
+        for uid, task in self.tasks.items():
+            if any(u["id"] == uid and u.get("sel") for u in now.units):
+                task[2] = None
+
+    def decide_newcomer(self, known, now):
+        """The newcomer's decisions on the picture of 0.7 s ago; True when it gave a command."""
+        now_ids = {u["id"] for u in now.units}
+        squad = [u for u in known.units if u["side"] != "intruder" and u["id"] in now_ids]
+        intruders = [u for u in known.units if u["side"] == "intruder" and u["seen"] >= 3]
+        if not squad:
+            return self.resume(now, "no squad left")
+        # A new intruder on the screen is worth a stop, wherever it stands.
+        fresh = [t["id"] for t in intruders if t["id"] not in self.handled and "ghost" not in t]
+        self.handled.update(fresh)
+        if fresh and self.pause_allowed and not now.paused:
+            self.pauses += 1
+            self.space("pause: intruder %s shows at %s" % (
+                fresh, [(t["x"], t["y"]) for t in intruders if t["id"] in fresh]))
+            return True
+        # A heal ends when the bar reads full, or after a while, as another figure may cover
+        # the bar; a unit still hurt is then sent again.
+        for uid in list(self.tasks):
+            unit = next((u for u in known.units if u["id"] == uid), None)
+            ordered = self.tasks[uid][2]
+            if unit is None or uid not in now_ids or ordered is not None and (
+                    unit["health"] >= 100 or self.clock - ordered > HEAL_WAIT_SCREEN):
+                del self.tasks[uid]
+        # A badly hurt unit walks to the nearest medkit as the crow flies, ways or not.
+        for u in squad:
+            if u["health"] >= NEWCOMER_HEAL_BELOW or u["id"] in self.tasks or not self.medkits:
+                continue
+            kit = min(self.medkits, key=lambda k: math.hypot(k[0] - u["x"], k[1] - u["y"]))
+            self.log("unit %d (health %d) is to heal at %d, %d" % (
+                u["id"], u["health"], kit[0], kit[1]))
+            self.tasks[u["id"]] = ["heal", kit, None]
+            break
+        if self.pending(now, True):
+            return True
+        # Everyone else fires at the nearest intruder a squad unit sees, and stays on it while
+        # it is in sight.
+        fighters = [u for u in squad if u["id"] not in self.tasks]
+        seen = [t for t in intruders
+                if any(self.map.can_see((u["x"], u["y"]), (t["x"], t["y"])) for u in squad)]
+        target = next((t for t in seen if t["id"] == self.target), None)
+        if target is None and seen:
+            target = min(seen, key=lambda t: min(
+                math.hypot(t["x"] - u["x"], t["y"] - u["y"]) for u in squad))
+        if target is None or not fighters:
+            self.target = None
+            return self.resume(now, "nothing to order")
+        if self.select(fighters, now, True):
+            return True
+        aim = next((t for t in now.units if t["id"] == target["id"] and "ghost" not in t), None)
+        if aim and (target["id"] != self.target or self.clock - self.target_time > REATTACK):
+            x, y = self.aim_point(aim, now)
+            self.command("attack intruder %d at %d, %d (health %d)" % (
+                aim["id"], x, y, aim["health"]), self.win.click, x, y)
+            self.send_healers_again(now)
+            self.target, self.target_time = target["id"], self.clock
+            return True
+        return self.resume(now, "orders given")
 
     def look(self):
         rgb = self.win.grab()
@@ -359,7 +433,8 @@ class Player:
                 return now.end
             old = [s for s in self.history if now.time - s.time >= REACTION]
             if old and now.time - self.last_command >= REACTION:
-                if self.decide(old[-1], now):
+                decide = self.decide_newcomer if self.newcomer else self.decide
+                if decide(old[-1], now):
                     self.last_command = time.monotonic()
             time.sleep(0.005)
         return "still running"
@@ -388,6 +463,9 @@ def one_run(args, number):
         # the later level is played first without winning the ones before it.
         shutil.copy(os.path.join(ROOT, "assets", "level%d.png" % args.level),
                     os.path.join(config, "level1.png"))
+    if args.assists:
+        with open(os.path.join(config, "options"), "w") as f:
+            f.write("".join(line + "\n" for line in ASSISTS))
     env = dict(os.environ, HOME=home, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
     game = subprocess.Popen([BINARY], cwd=ROOT, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -402,7 +480,7 @@ def one_run(args, number):
             return False, "no window"
         window = Window(wid)
         time.sleep(1.0)
-        player = Player(window, args.pause, log, shots)
+        player = Player(window, args.pause, log, shots, args.newcomer)
         began = time.monotonic()
         outcome = player.play(LEVEL_SECONDS * 4)
         real = time.monotonic() - began
@@ -427,6 +505,10 @@ def main():
                     help="play without the Space pause")
     ap.add_argument("--shots", help="folder for a screenshot at every command")
     ap.add_argument("--log", help="file stem for the decisions of each run (.runN appended)")
+    ap.add_argument("--newcomer", action="store_true",
+                    help="play the newcomer's decisions instead of the expert's")
+    ap.add_argument("--assists", action="store_true",
+                    help="switch the three assists on in the run's options file")
     args = ap.parse_args()
     wins = 0
     for n in range(1, args.runs + 1):
