@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include <gtest/gtest.h>
+
 #include "core/platform.h"
 #include "game/screens/gamestate.h"
 #include "game/world/doors.h"
@@ -96,9 +98,9 @@ bool Tracing()
 } // namespace
 
 HumanPlayer::HumanPlayer(GameState* game, bool pauseAllowed, HumanPolicy policy)
-    : mGame(game), mPauseAllowed(pauseAllowed), mPolicy(policy), mPaused(false), mFrame(0), mTicks(0),
-      mLastCommand(-1000), mCommands(0), mPauses(0), mResumed(-1000), mAttackTarget(nullptr),
-      mAttackOrdered(-1000)
+    : mGame(game), mPauseAllowed(pauseAllowed), mPolicy(policy), mPaused(false), mFrame(0),
+      mTicks(0), mLastCommand(-1000), mCommands(0), mPauses(0), mResumed(-1000),
+      mAttackTarget(nullptr), mAttackOrdered(-1000)
 {
 }
 
@@ -304,17 +306,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
         else if (o.kind == SeenObject::Medkit)
             medkits.push_back(&o);
     }
-    auto resume = [this]()
-    {
-        if (!mPaused)
-            return false;
-        mGame->KeyDown(0, Platform::KeySpace);
-        mPaused = mGame->mPaused;
-        mResumed = mFrame;
-        if (Tracing())
-            fprintf(stderr, "%6.2f s  resume\n", 180 - mGame->mTimeLeft);
-        return true;
-    };
+    auto resume = [this]() { return Resume(); };
     if (squad.empty())
         return resume();
 
@@ -384,15 +376,8 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             fresh |= mHandledThreats.insert(t->id).second;
         // With the pause, every new intruder, and then each second of a fight, is worth a stop
         // to give all the orders at once.
-        if (mPauseAllowed && !mPaused && (fresh || mFrame - mResumed >= Policy().pauseEveryFrames))
-        {
-            mGame->KeyDown(0, Platform::KeySpace);
-            mPaused = mGame->mPaused;
-            mPauses++;
-            if (Tracing())
-                fprintf(stderr, "%6.2f s  pause\n", 180 - mGame->mTimeLeft);
+        if ((fresh || mFrame - mResumed >= Policy().pauseEveryFrames) && Pause())
             return true;
-        }
         // A badly hurt unit with a medkit close by steps back to heal.
         pending(true, &gave);
         if (gave)
@@ -631,5 +616,30 @@ bool HumanPlayer::DecideAsNewcomer(const Picture& known, const Picture& now)
         return true;
     }
     return Resume();
+}
+HumanOutcome PlayRun(GameState* game, int level, unsigned seed, RunPlayer player, float maxSeconds)
+{
+    srand(seed);
+    fflush(stdout);
+    testing::internal::CaptureStdout(); // the level picture and the units' log lines
+    game->LoadLevel(level);
+    HumanOutcome outcome{StatusPlaying, 0, 0, 0};
+    if (player.idle)
+    {
+        int ticks = 0;
+        while (game->mStatus == StatusPlaying && ticks < 60 * maxSeconds)
+        {
+            game->Update(kTick);
+            ticks++;
+        }
+        outcome = HumanOutcome{game->mStatus, ticks * kTick, 0, 0};
+    }
+    else
+    {
+        HumanPlayer human(game, player.pauseAllowed, player.policy);
+        outcome = human.Play(maxSeconds);
+    }
+    testing::internal::GetCapturedStdout();
+    return outcome;
 }
 } // namespace vktest

@@ -67,6 +67,19 @@ enum class HumanPolicy
     Newcomer,
 };
 
+// Who plays a run of a level: nobody (the squad stands idle), or a person with one policy.
+struct RunPlayer
+{
+    bool idle;
+    bool pauseAllowed;
+    HumanPolicy policy;
+};
+
+// One run of level `level` on game (not owned), as the playing tests make it: rand() seeded
+// with seed (which stands for whatever the game drew before), the level loaded, then played
+// for at most maxSeconds of level time; the level's picture and log lines are held back.
+HumanOutcome PlayRun(GameState* game, int level, unsigned seed, RunPlayer player, float maxSeconds);
+
 class HumanPlayer
 {
 public:

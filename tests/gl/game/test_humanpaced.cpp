@@ -48,27 +48,9 @@ protected:
         Results results;
         for (int seed = 1; seed <= Runs(); seed++)
         {
-            srand(static_cast<unsigned>(seed));
-            fflush(stdout);
-            testing::internal::CaptureStdout(); // the level picture and the units' log lines
-            mGame->LoadLevel(level);
-            vktest::HumanOutcome outcome{StatusPlaying, 0, 0, 0};
-            if (player == Idle)
-            {
-                int ticks = 0;
-                while (mGame->mStatus == StatusPlaying && ticks < 60 * 200)
-                {
-                    mGame->Update(1.0f / 60);
-                    ticks++;
-                }
-                outcome = vktest::HumanOutcome{mGame->mStatus, ticks / 60.0f, 0, 0};
-            }
-            else
-            {
-                vktest::HumanPlayer human(mGame.get(), player == WithPause);
-                outcome = human.Play(200);
-            }
-            testing::internal::GetCapturedStdout();
+            vktest::HumanOutcome outcome = vktest::PlayRun(
+                mGame.get(), level, static_cast<unsigned>(seed),
+                {player == Idle, player == WithPause, vktest::HumanPolicy::Expert}, 200);
             results.runs++;
             results.wins += outcome.status == StatusWon;
             results.seconds.push_back(outcome.seconds);

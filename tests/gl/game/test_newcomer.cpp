@@ -62,9 +62,10 @@ protected:
     {
         Options.Reset();
         const char* text = rules == Designed ? ""
-                           : returnFireOnly  ? "Game_SquadReturnsFire=1\n"
-                                             : "Game_SquadReturnsFire=1\nGame_AttackFollowsTarget=1\n"
-                                               "Game_SpreadOnMove=1\n";
+                           : returnFireOnly
+                               ? "Game_SquadReturnsFire=1\n"
+                               : "Game_SquadReturnsFire=1\nGame_AttackFollowsTarget=1\n"
+                                 "Game_SpreadOnMove=1\n";
         std::vector<char> buffer(text, text + strlen(text) + 1);
         Options.Parse(buffer.data());
     }
@@ -75,29 +76,11 @@ protected:
         Results results;
         for (int seed = 1; seed <= Runs(); seed++)
         {
-            srand(static_cast<unsigned>(seed));
-            fflush(stdout);
-            testing::internal::CaptureStdout(); // the level picture and the units' log lines
-            mGame->LoadLevel(level);
-            vktest::HumanOutcome outcome{StatusPlaying, 0, 0, 0};
-            if (player == Idle)
-            {
-                int ticks = 0;
-                while (mGame->mStatus == StatusPlaying && ticks < 60 * 200)
-                {
-                    mGame->Update(1.0f / 60);
-                    ticks++;
-                }
-                outcome = vktest::HumanOutcome{mGame->mStatus, ticks / 60.0f, 0, 0};
-            }
-            else
-            {
-                vktest::HumanPlayer human(mGame.get(), player != NewcomerNoPause,
-                                          player == ExpertWithPause ? vktest::HumanPolicy::Expert
-                                                                    : vktest::HumanPolicy::Newcomer);
-                outcome = human.Play(200);
-            }
-            testing::internal::GetCapturedStdout();
+            vktest::RunPlayer who{player == Idle, player != NewcomerNoPause,
+                                  player == ExpertWithPause ? vktest::HumanPolicy::Expert
+                                                            : vktest::HumanPolicy::Newcomer};
+            vktest::HumanOutcome outcome =
+                vktest::PlayRun(mGame.get(), level, static_cast<unsigned>(seed), who, 200);
             results.runs++;
             results.wins += outcome.status == StatusWon;
             results.seconds.push_back(outcome.seconds);
@@ -110,8 +93,8 @@ protected:
         std::sort(sorted.begin(), sorted.end());
         printf("| level %d | %-8s | %-19s | %3d runs | %3d won | first loss %5.1f s | median "
                "%5.1f s | %5.1f commands a run |\n",
-               level, rules == Designed ? "designed" : "assists", name, results.runs,
-               results.wins, results.lostFirst, sorted[sorted.size() / 2],
+               level, rules == Designed ? "designed" : "assists", name, results.runs, results.wins,
+               results.lostFirst, sorted[sorted.size() / 2],
                static_cast<float>(results.commands) / results.runs);
         fflush(stdout);
         return results;
