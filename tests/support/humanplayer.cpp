@@ -306,9 +306,8 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
         else if (o.kind == SeenObject::Medkit)
             medkits.push_back(&o);
     }
-    auto resume = [this]() { return Resume(); };
     if (squad.empty())
-        return resume();
+        return Resume();
 
     // Tasks end when the screen shows them done, or when the unit is gone.
     for (auto it = mTasks.begin(); it != mTasks.end();)
@@ -431,12 +430,12 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             mAttackOrdered = mTicks;
             return true;
         }
-        return resume();
+        return Resume();
     }
     mAttackTarget = nullptr;
     // The pause is for fights; the rounds of a quiet moment are made while the level runs.
     if (mPaused)
-        return resume();
+        return Resume();
 
     pending(false, &gave);
     if (gave)
@@ -495,7 +494,7 @@ bool HumanPlayer::Decide(const Picture& known, const Picture& now)
             free.push_back(unit);
     if (!free.empty() && SelectExactly(free, now, true))
         return true;
-    return resume();
+    return Resume();
 }
 bool HumanPlayer::Pause()
 {
