@@ -191,3 +191,35 @@ text_center() {
     -format '%@' info: 2>/dev/null |
     awk -v ox="$1" -v oy="$2" -F'[x+]' 'NF == 4 && $1 > 0 && $1 < 10000 { printf "%d %d\n", ox + $3 + $1 / 2, oy + $4 + $2 / 2 }'
 }
+
+# Writes the level drawn by the rows (# wall, . floor, E entry door, X secret, digit: a unit of
+# that type) into the per-user folder as level1.png, where it comes before the shipped level 1.
+write_level() {
+  local rows=("$@") config="$HOME/.config/quillmoss"
+  mkdir -p "$config"
+  {
+    echo "P3 ${#rows[0]} ${#rows[@]} 255"
+    for row in "${rows[@]}"; do
+      for ((i = 0; i < ${#row}; i++)); do
+        case "${row:i:1}" in
+        '#') echo "0 0 0" ;;
+        E) echo "0 0 255" ;;
+        X) echo "255 0 0" ;;
+        [0-9]) echo "${row:i:1} 131 5" ;;
+        *) echo "255 255 255" ;;
+        esac
+      done
+    done
+  } >"$E2E_TMP/level.ppm"
+  convert "$E2E_TMP/level.ppm" "PNG32:$config/level1.png"
+}
+
+# Starts the game and opens level 1 from the title.
+start_level() {
+  start_game
+  wait_window
+  # The title first: the very first frame's time step is the whole clock reading.
+  poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
+  key Return
+  poll 20 "the HUD line" region_has 300 20 700 35 "$WHITE" 0.02
+}

@@ -17,30 +17,8 @@ rows=(
   "#...........X#"
   "##############"
 )
-config="$HOME/.config/quillmoss"
-mkdir -p "$config"
-{
-  echo "P3 ${#rows[0]} ${#rows[@]} 255"
-  for row in "${rows[@]}"; do
-    for ((i = 0; i < ${#row}; i++)); do
-      case "${row:i:1}" in
-      '#') echo "0 0 0" ;;
-      E) echo "0 0 255" ;;
-      X) echo "255 0 0" ;;
-      [0-9]) echo "${row:i:1} 131 5" ;;
-      *) echo "255 255 255" ;;
-      esac
-    done
-  done
-} >"$E2E_TMP/level.ppm"
-convert "$E2E_TMP/level.ppm" "PNG32:$config/level1.png"
-
-start_game
-wait_window
-# The title first: the very first frame's time step is the whole clock reading.
-poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
-key Return
-poll 20 "the HUD line" region_has 300 20 700 35 "$WHITE" 0.02
+write_level "${rows[@]}"
+start_level
 # Health bars: full ones for the units, more as the intruders step out (after 600 ticks), and
 # shorter or fewer ones as the fight costs health and lives.
 BAR='r < 0.1 && g > 0.9 && b < 0.1'

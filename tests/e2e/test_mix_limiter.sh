@@ -9,38 +9,11 @@ source "$(dirname "$0")/lib.sh"
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIODELAY=23
 config="$HOME/.config/quillmoss"
-mkdir -p "$config"
-
-# Writes the level drawn by the rows (# wall, . floor, E entry door, X secret, digit: a unit of
-# that type) into the per-user folder, where it comes before the shipped level 1.
-write_level() {
-  local rows=("$@")
-  {
-    echo "P3 ${#rows[0]} ${#rows[@]} 255"
-    for row in "${rows[@]}"; do
-      for ((i = 0; i < ${#row}; i++)); do
-        case "${row:i:1}" in
-        '#') echo "0 0 0" ;;
-        E) echo "0 0 255" ;;
-        X) echo "255 0 0" ;;
-        [0-9]) echo "${row:i:1} 131 5" ;;
-        *) echo "255 255 255" ;;
-        esac
-      done
-    done
-  } >"$E2E_TMP/level.ppm"
-  convert "$E2E_TMP/level.ppm" "PNG32:$config/level1.png"
-}
 
 # Starts the game recording into $1, and opens level 1 from the title.
-start_level() {
+start_recording() {
   export SDL_DISKAUDIOFILE=$1
-  start_game
-  wait_window
-  # The title first: the very first frame's time step is the whole clock reading.
-  poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
-  key Return
-  poll 20 "the HUD line" region_has 300 20 700 35 "$WHITE" 0.02
+  start_level
 }
 
 stop_game() {
@@ -50,6 +23,7 @@ stop_game() {
 }
 
 # --- A crowded fight at full volumes.
+mkdir -p "$config"
 printf 'Sound_MusicVolume=100\nSound_SampleVolume=100\n' >"$config/options"
 write_level \
   "##########################" \
@@ -59,7 +33,7 @@ write_level \
   "#........................#" \
   "#.......................X#" \
   "##########################"
-start_level "$E2E_TMP/fight.raw"
+start_recording "$E2E_TMP/fight.raw"
 # Intruders step out after ten seconds; then the fight, and a second wave ten seconds later.
 sleep 24
 kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended during the fight"
@@ -79,7 +53,7 @@ write_level \
   "#.......#.......#" \
   "#0......#......X#" \
   "#################"
-start_level "$E2E_TMP/single.raw"
+start_recording "$E2E_TMP/single.raw"
 sleep 12
 stop_game
 read -r frames difference differing < <("$VK_PCMMATCH" "$E2E_TMP/single.raw" assets/intruder.wav 96)

@@ -292,20 +292,38 @@ bool HumanPlayer::SelectExactly(const std::vector<const SeenObject*>& units, con
     return true;
 }
 
-bool HumanPlayer::Decide(const Picture& known, const Picture& now)
+namespace
 {
-    std::vector<const SeenObject*> squad, intruders, doors, medkits;
+// What a decision reads of the picture of a reaction ago, by kind; the squad holds only the
+// units still on the screen now.
+struct SortedPicture
+{
+    std::vector<const SeenObject*> squad, intruders, doors, medkits; // point into the picture
+};
+
+SortedPicture humanplayer_Sort(const Picture& known, const Picture& now)
+{
+    SortedPicture sorted;
     for (const SeenObject& o : known.objects)
     {
         if (o.kind == SeenObject::Squad && Find(now, o.id) != nullptr)
-            squad.push_back(&o);
+            sorted.squad.push_back(&o);
         else if (o.kind == SeenObject::Intruder)
-            intruders.push_back(&o);
+            sorted.intruders.push_back(&o);
         else if (o.kind == SeenObject::Door)
-            doors.push_back(&o);
+            sorted.doors.push_back(&o);
         else if (o.kind == SeenObject::Medkit)
-            medkits.push_back(&o);
+            sorted.medkits.push_back(&o);
     }
+    return sorted;
+}
+} // namespace
+
+bool HumanPlayer::Decide(const Picture& known, const Picture& now)
+{
+    const SortedPicture sorted = humanplayer_Sort(known, now);
+    const auto &squad = sorted.squad, &intruders = sorted.intruders, &doors = sorted.doors,
+               &medkits = sorted.medkits;
     if (squad.empty())
         return Resume();
 
@@ -522,16 +540,9 @@ bool HumanPlayer::Resume()
 
 bool HumanPlayer::DecideAsNewcomer(const Picture& known, const Picture& now)
 {
-    std::vector<const SeenObject*> squad, intruders, medkits;
-    for (const SeenObject& o : known.objects)
-    {
-        if (o.kind == SeenObject::Squad && Find(now, o.id) != nullptr)
-            squad.push_back(&o);
-        else if (o.kind == SeenObject::Intruder)
-            intruders.push_back(&o);
-        else if (o.kind == SeenObject::Medkit)
-            medkits.push_back(&o);
-    }
+    // The newcomer knows nothing of doors.
+    const SortedPicture sorted = humanplayer_Sort(known, now);
+    const auto &squad = sorted.squad, &intruders = sorted.intruders, &medkits = sorted.medkits;
     if (squad.empty())
         return Resume();
 

@@ -10,23 +10,15 @@
 
 #include "audio/sound.h"
 #include "levelstate.h"
+#include "quietsound.h"
 
 namespace
 {
 // A sound system that only counts what it is asked to play.
-class CountingSound : public SoundSystem
+class CountingSound : public vktest::QuietSoundSystem
 {
 public:
-    void EnqueueMp3(std::string) override {}
-    void PlayMusic() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void SetMusicVolume(int) override {}
-    void SetSampleVolume(int) override {}
-    int GetMusicVolume() override { return 0; }
-    int GetSampleVolume() override { return 0; }
     void Play(SoundSample*) override { plays++; }
-    SoundSample* LoadSampleFromFile(std::string) override { return nullptr; }
     int plays = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "quietsound.h"
 
 namespace
 {
@@ -24,17 +25,9 @@ private:
 };
 
 // Decodes every name except those in mUndecodable, and records what it is asked to play.
-class RecordingSoundSystem : public SoundSystem
+class RecordingSoundSystem : public vktest::QuietSoundSystem
 {
 public:
-    void EnqueueMp3(std::string) override {}
-    void PlayMusic() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void SetMusicVolume(int) override {}
-    void SetSampleVolume(int) override {}
-    int GetMusicVolume() override { return 0; }
-    int GetSampleVolume() override { return 0; }
     void Play(SoundSample* sample) override { mPlayed.push_back(sample); }
     SoundSample* LoadSampleFromFile(std::string name) override
     {
