@@ -20,7 +20,7 @@ read -r outcome level left < <(sed -n \
 objects=$(grep -Ec '^(live|dead)=' "$dump")
 
 reader() {
-  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$PWD/tests/tools" python3 -c "$1" "${@:2}"
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$PWD/tests/tools" /usr/bin/python3 -c "$1" "${@:2}"
 }
 read_end='
 import sys
@@ -61,6 +61,26 @@ except ValueError as e:
 refuses "no end" "$(sed '/^replay: end of state/,$d' "$dump")"
 refuses "a word without a name" "$(sed '0,/^  health=/s/^  health=/  health /' "$dump")"
 refuses "no dump at all" "$(grep '^replay: ' "$expect")"
+
+# The screen player's tracker: a squad unit out of view for longer than it is remembered keeps
+# its name when it shows again, even far away (no unit joins the squad), while an intruder
+# that shows far from every track is a new one.
+tracked=$(reader '
+from players.screen import Tracker, REMEMBER
+class Sight:
+    def __init__(self, *units):
+        self.units = [dict(x=x, y=y, side=side, whole=True, health=100) for x, y, side in units]
+def names(tracker, clock, *units):
+    sight = Sight(*units)
+    tracker.follow(sight, clock)
+    return [u["id"] for u in sight.units if "ghost" not in u]
+t = Tracker()
+first = names(t, 0.0, (100, 100, "trooper"), (400, 100, "intruder"))
+names(t, 2 * REMEMBER, (400, 100, "intruder"))
+again = names(t, 3 * REMEMBER, (600, 400, "trooper"), (900, 100, "intruder"))
+print(first[0] == again[0], again[1] not in first)
+') || fail "the tracker check failed: $tracked"
+[ "$tracked" = "True True" ] || fail "the tracker named the figures wrongly ($tracked)"
 
 # The entry scripts load the whole package (numpy, python3-xlib) and write no byte code.
 cp -r tests/tools/players tests/tools/screen-player.py tests/tools/record-player.py "$E2E_TMP/"

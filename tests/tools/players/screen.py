@@ -336,6 +336,21 @@ class Tracker:
         self.sightings = {}  # id -> how many screenshots showed it
         self.health = {}     # id -> health its bar last showed whole
         self.kind = {}       # id -> votes for "trooper" / "engineer"
+        self.lost = {}       # id -> a squad unit as last seen before it went out of view
+
+    def name(self, u):
+        """The id of a figure that no track took."""
+        # No unit joins the squad during a level, so a squad figure that shows anew is one
+        # that was covered for a while (or whose bar could not be read): the nearest of those
+        # out of view.
+        lost = list(self.lost) if u["side"] != "intruder" else []
+        if lost:
+            tid = min(lost, key=lambda t: math.hypot(u["x"] - self.lost[t]["x"],
+                                                      u["y"] - self.lost[t]["y"]))
+            del self.lost[tid]
+            return tid
+        self.next += 1
+        return self.next - 1
 
     def follow(self, sight, clock):
         """Names the figures of the sight (their "id") and adds those that were seen less
@@ -358,8 +373,7 @@ class Tracker:
             taken_t.add(tid)
         for i, u in enumerate(sight.units):
             if i not in taken_u:
-                u["id"] = self.next
-                self.next += 1
+                u["id"] = self.name(u)
             self.sightings[u["id"]] = u["seen"] = self.sightings.get(u["id"], 0) + 1
             if u["whole"]:
                 self.health[u["id"]] = u["health"]
@@ -371,6 +385,9 @@ class Tracker:
                 u["side"] = max(votes, key=votes.get)
             self.tracks[u["id"]] = dict(u, clock=clock)
         # A figure not seen for a while is gone (it fell, or left the picture).
+        for t, v in self.tracks.items():
+            if clock - v["clock"] >= REMEMBER and v["side"] != "intruder":
+                self.lost[t] = v
         self.tracks = {t: v for t, v in self.tracks.items() if clock - v["clock"] < REMEMBER}
         for tid in self.tracks.keys() - taken_t - {u["id"] for u in sight.units}:
             sight.units.append(dict(self.tracks[tid], ghost=True))

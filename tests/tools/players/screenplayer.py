@@ -50,6 +50,10 @@ from .screen import Countdown, MapView, Sight, Tracker, Window, write_png
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 BINARY = os.environ.get("VK_BINARY", os.path.join(ROOT, "build", "vaultkeep"))
+# The newcomer takes a unit sent to a medkit back after this long if it never gets there, and
+# counts it there within this distance of the kit.
+NEWCOMER_HEAL_STUCK = 15.0
+AT_MEDKIT = 24
 # The options file lines that switch every assist on (read when a level starts).
 ASSISTS = ("Game_SquadReturnsFire=1", "Game_AttackFollowsTarget=1", "Game_SpreadOnMove=1")
 
@@ -304,6 +308,7 @@ class Player:
         for uid, task in self.tasks.items():
             if any(u["id"] == uid and u.get("sel") for u in now.units):
                 task[2] = None
+                del task[3:]  # the newcomer's arrival at the kit, to be seen again
 
     def decide_newcomer(self, known, now):
         """The newcomer's decisions on the picture of 0.7 s ago; True when it gave a command."""
@@ -320,13 +325,21 @@ class Player:
             self.space("pause: intruder %s shows at %s" % (
                 fresh, [(t["x"], t["y"]) for t in intruders if t["id"] in fresh]))
             return True
-        # A heal ends when the bar reads full, or after a while, as another figure may cover
-        # the bar; a unit still hurt is then sent again.
+        # A heal ends when the bar reads full, or once the unit has stood at its medkit for a
+        # while (another figure may cover the bar, and a kit heals in under two seconds), or
+        # when the walk there seems stuck; a unit still hurt is then sent again. The wait is
+        # counted from the arrival: a unit taken back on the way would never get there.
         for uid in list(self.tasks):
             unit = next((u for u in known.units if u["id"] == uid), None)
-            ordered = self.tasks[uid][2]
+            task = self.tasks[uid]
+            ordered = task[2]
+            if unit is not None and ordered is not None and len(task) == 3 and math.hypot(
+                    unit["x"] - task[1][0], unit["y"] - task[1][1]) < AT_MEDKIT:
+                task.append(self.clock)
+            arrived = task[3] if len(task) > 3 else None
             if unit is None or uid not in now_ids or ordered is not None and (
-                    unit["health"] >= 100 or self.clock - ordered > HEAL_WAIT_SCREEN):
+                    unit["health"] >= 100 or self.clock - ordered > NEWCOMER_HEAL_STUCK or
+                    arrived is not None and self.clock - arrived > HEAL_WAIT_SCREEN):
                 del self.tasks[uid]
         # A badly hurt unit walks to the nearest medkit as the crow flies, ways or not.
         for u in squad:
@@ -415,6 +428,7 @@ class Player:
             self.medkits, int(self.map.open.sum())))
         began = time.monotonic()
         while time.monotonic() - began < limit:
+            before = self.hud
             now = self.look()
             if self.hud is not None and self.hud <= 5:
                 self.near_end = True
@@ -426,6 +440,7 @@ class Player:
                 now.end = "lost" if same else "won"
                 self.log("the countdown started again on %s map" % ("the same" if same else
                                                                     "another"))
+                self.hud = before  # the level's last reading, for the report
             if now.end:
                 self.log("the level ended: %s" % now.end)
                 if self.shots:
