@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -87,13 +89,67 @@ bool ReadPlainFile(const std::string& path, std::string* text, std::string* erro
     return true;
 }
 
+const char kTempPrefix[] = ".options.";
+const size_t kTempNameLength = sizeof kTempPrefix - 1 + 6; // mkostemp's six characters
+
+// Holds an exclusive lock on a folder while alive, so that two games never read and replace
+// the options file at the same time. A lock not had within a second is given up: saving
+// without it can lose the other game's change, never the file.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string& folder)
+        : mFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        for (int tries = 0; mFd >= 0 && tries < 100; tries++)
+        {
+            if (flock(mFd, LOCK_EX | LOCK_NB) == 0)
+            {
+                mHeld = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            usleep(10000);
+        }
+    }
+    ~FolderLock()
+    {
+        if (mFd >= 0)
+            close(mFd); // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return mHeld; }
+
+private:
+    int mFd;
+    bool mHeld = false;
+};
+
+// Removes the temporary files of saves that were killed before their rename. Called with the
+// folder lock held: no save of another game is under way, so every such file is a leftover.
+void RemoveLeftovers(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string_view name = entry->d_name;
+        if (name.size() == kTempNameLength && name.substr(0, sizeof kTempPrefix - 1) == kTempPrefix)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 // Writes text to a new private file beside target and renames it over target, so that target
 // is at every moment either the old file or the whole new one. On failure the temporary file
 // is gone and *error says why.
 bool ReplaceFile(const std::string& target, const std::string& text, std::string* error)
 {
     std::string folder = target.substr(0, target.rfind('/'));
-    std::string temp = folder + "/.options.XXXXXX";
+    std::string temp = folder + "/" + kTempPrefix + "XXXXXX";
     // mkostemp creates the file 0600 whatever the umask: the token is never readable by
     // others, not even between the creation and the rename.
     int fd = mkostemp(&temp[0], O_CLOEXEC);
@@ -230,6 +286,7 @@ bool OptionsFile::Save()
 
 bool OptionsFile::SaveTo(const std::string& path)
 {
+    FolderLock lock(path.substr(0, path.rfind('/')));
     // A link to the owner's file elsewhere (a folder of dotfiles) stays a link: the file it
     // names is the one replaced.
     std::string target = path;
@@ -307,10 +364,15 @@ bool OptionsFile::SaveTo(const std::string& path)
             return false;
         }
     }
-    else if (!ReplaceFile(target, text, &error))
+    else
     {
-        Platform::LogError("Failed to save options to %s: %s", target.c_str(), error.c_str());
-        return false;
+        if (lock.Held())
+            RemoveLeftovers(target.substr(0, target.rfind('/')));
+        if (!ReplaceFile(target, text, &error))
+        {
+            Platform::LogError("Failed to save options to %s: %s", target.c_str(), error.c_str());
+            return false;
+        }
     }
     for (const OptionsChange& change : changes)
         mStored[change.section][change.key] = change.value;

@@ -2,7 +2,8 @@
 # up (a small tmpfs; skipped with a message where none can be mounted) leaves the old file byte
 # for byte, no temporary file and one message naming the file and the reason, and the game plays
 # on and saves once there is room again. SIGKILL at any moment of saving a large file leaves
-# either the old file or the whole new one, never an empty or partial one.
+# either the old file or the whole new one, never an empty or partial one, and the next save
+# removes the killed saves' temporary files.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/optionslib.sh"
 
@@ -92,5 +93,15 @@ for delay in 0 0 0.005 0.01 0.02 0.05 0.1 0.2; do
   fi
 done
 [ "$during" -ge 1 ] || fail "no kill landed during a save (the saves were too quick to catch)"
+# The next save removes what the killed ones left behind.
+start_game -c "$big"
+wait_window
+open_options
+music_up_and_back
+wait_title
+key Escape
+wait_exit 20
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+! compgen -G "$big/.options.*" >/dev/null || fail "the leftovers of the killed saves are still there"
 echo "SIGKILL while saving a file of $size bytes: $kills kills, $during during the save (its temporary file left behind); the file was the old one $old times and the new one $new times, never anything else"
 echo "ok"

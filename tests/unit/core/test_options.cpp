@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -486,6 +488,35 @@ TEST_F(OptionsTest, ALinkToTheOwnersFileStaysALink)
     ASSERT_EQ(lstat(mConfig.File("options").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(ReadText(real), "# kept elsewhere\nSound_MusicVolume=9\n");
+}
+
+// A save killed before its rename leaves its private temporary file; the next save removes it,
+// unless another game holds the folder (its save may be under way).
+TEST_F(OptionsTest, ALaterSaveRemovesTheLeftoversOfAKilledOne)
+{
+    for (bool othersSaving : {false, true})
+    {
+        SCOPED_TRACE(othersSaving ? "folder locked by another game" : "folder free");
+        mConfig.Write("options", "Sound_MusicVolume=1\n");
+        mConfig.Write(".options.Ab12Cd", "Sound_MusicVolume=2\n");
+        mConfig.Write(".options.kept", "not one of ours\n");
+        mConfig.Write("options.txt", "nor this\n");
+        int folder = open(mConfig.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        if (othersSaving)
+        {
+            ASSERT_EQ(flock(folder, LOCK_EX), 0);
+        }
+        mOptions.Reset();
+        Load();
+        mOptions.GetSection("Sound")->Set("MusicVolume", 9);
+        EXPECT_TRUE(mOptions.Save());
+        close(folder);
+        EXPECT_EQ(access(mConfig.File(".options.Ab12Cd").c_str(), F_OK) == 0, othersSaving);
+        EXPECT_EQ(access(mConfig.File(".options.kept").c_str(), F_OK), 0);
+        EXPECT_EQ(access(mConfig.File("options.txt").c_str(), F_OK), 0);
+        EXPECT_EQ(ReadText(mConfig.File("options")), "Sound_MusicVolume=9\n");
+    }
 }
 
 TEST(OptionsGlobal, SystemReadsTheOneInstance)
