@@ -1,6 +1,10 @@
 # Helpers of the options-file tests, sourced after lib.sh: reach the options screen from the
 # title, change a slider by one step and leave with Back, find a second game's window.
 
+# The tests name the per-user folder under HOME; a folder chosen through the environment would
+# be another one.
+unset XDG_CONFIG_HOME
+
 wait_title() {
   poll 20 "the title text" region_has 440 200 400 110 "$WHITE" 0.02
 }
