@@ -1,7 +1,7 @@
 # The options file survives the worst moments of a save in the real program. A disk that fills
 # up (a small tmpfs; skipped with a message where none can be mounted) leaves the old file byte
 # for byte, no temporary file and one message naming the file and the reason, and the game plays
-# on and saves once there is room again. SIGKILL at any moment of saving a large file leaves
+# on and saves once there is room again. A read-only folder keeps the old file too. SIGKILL at any moment of saving a large file leaves
 # either the old file or the whole new one, never an empty or partial one, and the next save
 # removes the killed saves' temporary files.
 source "$(dirname "$0")/lib.sh"
@@ -46,6 +46,38 @@ if mount -t tmpfs -o size=256k,mode=0700 tmpfs "$small" 2>"$E2E_TMP/mount.err"; 
 else
   echo "SKIP the full-disk case: a tmpfs cannot be mounted here ($(head -n 1 "$E2E_TMP/mount.err"))"
 fi
+
+# A read-only folder: the temporary file cannot be made there. Root writes into any folder, so
+# as root the game runs as the user nobody (skipped with a message where nobody cannot run it).
+chmod 755 "$E2E_TMP"
+readonly_dir="$E2E_TMP/readonly"
+mkdir -p "$readonly_dir"
+printf '# in a read-only folder\nSound_MusicVolume=50\n' >"$readonly_dir/options"
+cp "$readonly_dir/options" "$E2E_TMP/readonly-before"
+run_as=()
+if [ "$(id -u)" = 0 ]; then
+  run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chown -R 65534:65534 "$readonly_dir"
+fi
+chmod 500 "$readonly_dir"
+if "${run_as[@]}" sh -c "test -x '$VK_BINARY' && test -r '$PWD/assets/level1.png'"; then
+  "${run_as[@]}" env LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" -c "$readonly_dir" >"$GAME_OUT" 2>"$GAME_ERR" &
+  GAME_PID=$!
+  wait_window
+  open_options
+  music_up_and_back
+  wait_title
+  grep -qx "Failed to save options to $readonly_dir/options: cannot create a temporary file in $readonly_dir: Permission denied" "$GAME_ERR" ||
+    fail "no message naming the read-only folder and the reason"
+  cmp -s "$readonly_dir/options" "$E2E_TMP/readonly-before" || fail "the read-only folder's file changed"
+  key Escape
+  wait_exit 20
+  [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+  echo "read-only folder${run_as:+ (run as nobody)}: old file kept, the message names the folder and the reason"
+else
+  echo "SKIP the read-only folder case: user nobody cannot run $VK_BINARY or read assets/"
+fi
+chmod 700 "$readonly_dir"
 
 # SIGKILL during the save of a large file: the owner's comments, the token and a volume.
 big="$E2E_TMP/big"
