@@ -1,15 +1,17 @@
 // Fuzzer of the options file: any bytes parsed as "options", the volumes read as System reads
-// them, and a written file read back to the same sections.
+// them, and a save of a changed and an added value read back to the same sections.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/sound.h"
 #include "core/options.h"
+#include "core/optionstext.h"
 #include "fuzzsupport.h"
 
 namespace
@@ -24,10 +26,6 @@ Snapshot(OptionsFile& options, const std::vector<std::string>& names)
     return all;
 }
 
-bool HasNewline(const std::string& text)
-{
-    return text.find('\n') != std::string::npos;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -52,43 +50,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)music;
     options.GetSection("User")->GetString("IdToken", "");
 
-    // Every section name that the text can have produced: the parse of a copy tells them.
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');
+    // Every section name that the text can have produced, found line by line as the reader
+    // finds them: the text ends at a NUL, and CR, LF and CRLF end a line.
+    std::string whole(reinterpret_cast<const char*>(data), size);
+    std::string_view text = optionstext_SkipBom(std::string_view(whole.c_str()));
     std::vector<std::string> names;
-    for (char* p = text.data(); *p != '\0';)
+    size_t next = 0;
+    for (size_t start = 0; start < text.size(); start = next)
     {
-        char* line = p;
-        char* newline = strchr(line, '\n');
-        if (newline != nullptr)
-        {
-            *newline = '\0';
-            p = newline + 1;
-        }
-        else
-        {
-            p = line + strlen(line);
-        }
-        char* underscore = strchr(line, '_');
-        if (underscore != nullptr && strchr(underscore + 1, '=') != nullptr)
-            names.push_back(std::string(line, underscore));
+        std::string_view line = text.substr(start, optionstext_LineEnd(text, start, &next) - start);
+        size_t underscore, equals;
+        if (optionstext_FindEntry(line, &underscore, &equals))
+            names.push_back(std::string(line.substr(0, underscore)));
     }
-    // Saving and loading again gives the same sections, as long as no section name holds "_"
-    // (impossible) and no key or value a newline (the format cannot carry one).
-    bool portable = true;
+    // A save of one changed value and one new key keeps every other setting as it was: the
+    // reader finds the same sections, with just those two items changed.
+    std::string changedSection, changedKey;
     for (const std::string& name : names)
     {
-        if (HasNewline(name))
-            portable = false;
-        for (const auto& item : options.GetSection(name)->GetItems())
-            if (HasNewline(item.first) || HasNewline(item.second) ||
-                item.first.find('=') != std::string::npos)
-                portable = false;
+        auto items = options.GetSection(name)->GetItems();
+        if (!items.empty())
+        {
+            changedSection = name;
+            changedKey = items.begin()->first;
+            break;
+        }
     }
-    if (!portable)
-        return 0;
+    if (!changedSection.empty())
+        options.GetSection(changedSection)->Set(changedKey, "changed");
+    options.GetSection("Fuzz")->Set("Added", "1");
+    names.push_back("Fuzz");
     auto before = Snapshot(options, names);
-    options.Save();
+    if (!options.Save())
+    {
+        fprintf(stderr, "options could not be saved into the fuzzer's folder\n");
+        abort();
+    }
     OptionsFile again;
     again.Load();
     auto after = Snapshot(again, names);

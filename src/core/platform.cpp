@@ -26,14 +26,16 @@ void VLog(FILE* stream, const char* format, va_list args)
     fputc('\n', stream);
 }
 
-// Makes sure the folder exists; false when it had to be made and could not be.
+// Makes sure the folder exists; false when it had to be made and could not be. A folder the
+// game makes is private to its owner (0700): it will hold the options file with the sign-in
+// token. A folder that exists keeps the mode its owner gave it.
 bool EnsureFolder(const char* path)
 {
     struct stat info;
     if (stat(path, &info) == 0)
         return true;
     Platform::LogInfo("Directory '%s' does not exist, creating it now.", path);
-    if (mkdir(path, 0777) != 0)
+    if (mkdir(path, 0700) != 0)
     {
         Platform::LogError("Failed to create '%s'.", path);
         return false;

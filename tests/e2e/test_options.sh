@@ -58,8 +58,9 @@ grep -qx "Sound_MusicVolume=35" "$OPTIONS" || fail "music volume not saved: $(ca
 grep -qx "Sound_SampleVolume=40" "$OPTIONS" || fail "effects volume not saved: $(cat "$OPTIONS")"
 grep -qx "Game_PauseOnFocusLoss=0" "$OPTIONS" || fail "pause switch not saved: $(cat "$OPTIONS")"
 grep -qx "Game_SquadReturnsFire=1" "$OPTIONS" || fail "assist not saved: $(cat "$OPTIONS")"
-grep -qx "Game_AttackFollowsTarget=0" "$OPTIONS" || fail "assist left off not saved: $(cat "$OPTIONS")"
-grep -qx "Game_SpreadOnMove=0" "$OPTIONS" || fail "assist left off not saved: $(cat "$OPTIONS")"
+# The assists left as shown are not stored: only what the player changed is.
+! grep -q "Game_AttackFollowsTarget" "$OPTIONS" || fail "an unchanged assist was stored: $(cat "$OPTIONS")"
+! grep -q "Game_SpreadOnMove" "$OPTIONS" || fail "an unchanged assist was stored: $(cat "$OPTIONS")"
 key Escape
 wait_exit 20
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"

@@ -302,13 +302,13 @@ void OptionsState::OnBack()
     // System's one-pending-switch rule; the first one already leaves.
     if (mSystem->mNextState != nullptr)
         return;
-    Properties* sound = Options.GetSection("Sound");
-    sound->Set("MusicVolume", mMusic->value);
-    sound->Set("SampleVolume", mEffects->value);
-    Properties* game = Options.GetSection("Game");
-    game->Set("PauseOnFocusLoss", mPauseOnFocusLoss->checked ? 1 : 0);
+    // Only what the player changed is stored: another game on the same folder keeps its own
+    // changes to the rest.
+    options_SetChangedInt("Sound", "MusicVolume", mMusic->value, 75);
+    options_SetChangedInt("Sound", "SampleVolume", mEffects->value, 75);
+    options_SetChangedSwitch("PauseOnFocusLoss", mPauseOnFocusLoss->checked, true);
     for (int i = 0; i < kAssistCount; i++)
-        game->Set(kAssistSettings[i].key, mAssists[i]->checked ? 1 : 0);
+        options_SetChangedSwitch(kAssistSettings[i].key, mAssists[i]->checked, false);
     Options.Save();
     mSystem->ChangeState(mBackState);
 }

@@ -167,15 +167,17 @@ TEST_F(OptionsScreenTest, EnteringShowsWhatIsSetNow)
     EXPECT_EQ(mSound->GetMusicVolume(), 30);
 }
 
-TEST_F(OptionsScreenTest, BackSavesEveryEntryAndReturns)
+TEST_F(OptionsScreenTest, BackSavesWhatWasChangedAndReturns)
 {
     namespace P = Platform;
     Keys({P::KeyLeft, P::KeyTab, P::KeyRight, P::KeyTab, P::KeySpace, P::KeyTab, P::KeySpace,
           P::KeyTab, P::KeyTab, P::KeyTab, P::KeyReturn});
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
+    // The two assists left as they were shown are not stored: the file keeps its own (here no)
+    // value for them, and another game's change to them survives.
     EXPECT_EQ(vktest::ReadFileBytes(mDir.File("options")),
-              "Game_AttackFollowsTarget=0\nGame_PauseOnFocusLoss=0\nGame_SpreadOnMove=0\n"
-              "Game_SquadReturnsFire=1\nSound_MusicVolume=70\nSound_SampleVolume=80\n");
+              "Game_PauseOnFocusLoss=0\nGame_SquadReturnsFire=1\nSound_MusicVolume=70\n"
+              "Sound_SampleVolume=80\n");
     // The file reads back to the same values, as the next start reads it.
     Options.Reset();
     Options.Load();
@@ -191,8 +193,8 @@ TEST_F(OptionsScreenTest, EscapeIsBackAndAPendingSwitchIsNotRequestedTwice)
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
     mScreen->KeyDown(0, Platform::KeyEscape); // would assert in ChangeState
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
-    EXPECT_NE(vktest::ReadFileBytes(mDir.File("options")).find("Sound_MusicVolume=75"),
-              std::string::npos);
+    // Nothing was changed, so nothing is stored: the defaults stay defaults.
+    EXPECT_EQ(vktest::ReadFileBytes(mDir.File("options")).find("Sound_"), std::string::npos);
 }
 
 TEST_F(OptionsScreenTest, PressesWorkOnEveryControl)

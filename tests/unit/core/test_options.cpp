@@ -1,15 +1,21 @@
-// The options file: line format, lookup order, masking of the user token, saving.
+// The options file: line format, lookup order, masking of the user token, saving that keeps
+// what the owner wrote.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/options.h"
+#include "core/optionstext.h"
 #include "tempdir.h"
 
 namespace
@@ -318,31 +324,199 @@ TEST_F(OptionsTest, WhatTheGameSavesReadsBackExactly)
         EXPECT_EQ(back.GetSection(name)->GetItems(), mOptions.GetSection(name)->GetItems()) << name;
 }
 
-TEST_F(OptionsTest, SaveReplacesAnEarlierFile)
+TEST_F(OptionsTest, LineEndsByteOrderMarkAndComments)
 {
-    mConfig.Write("options", "Sound_MusicVolume=1\nSound_SampleVolume=2\nJunk_Line=long text\n");
-    mOptions.GetSection("Sound")->Set("MusicVolume", 9);
-    mOptions.Save();
-    EXPECT_EQ(ReadText(mConfig.File("options")), "Sound_MusicVolume=9\n");
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int music;
+        int samples;
+        const char* err;
+    };
+    const Case cases[] = {
+        // CR-only files were once read as one line: every setting was lost.
+        {"CR", "Sound_MusicVolume=10\rSound_SampleVolume=20\r", 10, 20, ""},
+        {"CRLF", "Sound_MusicVolume=10\r\nSound_SampleVolume=20\r\n", 10, 20, ""},
+        {"mixed", "Sound_MusicVolume=10\r\r\nSound_SampleVolume=20\n\r", 10, 20, ""},
+        // A byte-order mark once became part of the first section's name.
+        {"BOM", "\xEF\xBB\xBFSound_MusicVolume=10\nSound_SampleVolume=20\n", 10, 20, ""},
+        {"BOM and CR", "\xEF\xBB\xBFSound_MusicVolume=10\rSound_SampleVolume=20", 10, 20, ""},
+        {"BOM only", "\xEF\xBB\xBF", 75, 75, ""},
+        {"comments", "# Sound_MusicVolume=5\n  \t# x\nSound_SampleVolume=20\n", 75, 20, ""},
+        {"broken line numbered by CR", "x\rSound_MusicVolume=10\r\ry\r\nSound_SampleVolume=20", 10,
+         20,
+         "Ignoring line 1 of options: it is no section_key=value\n"
+         "Ignoring line 4 of options: it is no section_key=value\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mOptions.Reset();
+        Parse(c.text);
+        EXPECT_EQ(Music(), c.music);
+        EXPECT_EQ(Samples(), c.samples);
+        EXPECT_EQ(mErr, c.err);
+        EXPECT_EQ(mOptions.GetSection("\xEF\xBB\xBFSound")->GetSize(), 0);
+        EXPECT_EQ(mOut.find('\r'), std::string::npos) << mOut;
+    }
 }
 
-TEST_F(OptionsTest, SaveReportsAFolderItCannotWrite)
+TEST_F(OptionsTest, NothingAfterTheTokenWordIsLogged)
 {
-    vktest::ConfigFolderScope missing(mConfig.File("no/such/folder"));
-    mOptions.GetSection("Sound")->Set("MusicVolume", 9);
-    testing::internal::CaptureStderr();
-    mOptions.Save();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to save options\n");
+    // The first once printed "Adding key: MusicVolume with value: 10^MUser_IdToken=S3CR3T".
+    const char* texts[] = {
+        "Sound_MusicVolume=10\rUser_IdToken=S3CR3T\r",
+        "Sound_MusicVolume=10 User_IdToken=S3CR3T\n",
+        "IdToken_x=S3CR3T\n",
+        "User_IdTokenS3CR3T=1\n",
+        "xIdTokenS3CR3T_a=1\n",
+        "User_IdToken S3CR3T\n",
+    };
+    for (const char* text : texts)
+    {
+        mOptions.Reset();
+        Parse(text);
+        EXPECT_EQ(mOut.find("S3CR3T"), std::string::npos) << text << mOut;
+        EXPECT_EQ(mErr.find("S3CR3T"), std::string::npos) << text << mErr;
+    }
 }
 
-TEST_F(OptionsTest, SaveReportsAFullDisk)
+// A file the owner wrote, loaded, changed as the game changes it, and saved.
+TEST_F(OptionsTest, SaveKeepsEveryLineTheOwnerWrote)
 {
-    // The file opens, but the data cannot be stored: only the flush on close tells.
-    ASSERT_EQ(symlink("/dev/full", mConfig.File("options").c_str()), 0);
+    struct Case
+    {
+        const char* what;
+        std::string before;
+        std::vector<OptionsChange> sets;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"comments, blank and broken lines stay; a new key goes at the end",
+         "# my volumes\n\nSound_SampleVolume=2\nnot an entry\nSound_MusicVolume=1\nZed_Z=z\n",
+         {{"Sound", "MusicVolume", "9"}, {"Game", "SquadReturnsFire", "1"}},
+         "# my volumes\n\nSound_SampleVolume=2\nnot an entry\nSound_MusicVolume=9\nZed_Z=z\n"
+         "Game_SquadReturnsFire=1\n"},
+        {"CRLF",
+         "Sound_MusicVolume=1\r\nUser_IdToken=t\r\n",
+         {{"Sound", "MusicVolume", "9"}, {"Sound", "SampleVolume", "4"}},
+         "Sound_MusicVolume=9\r\nUser_IdToken=t\r\nSound_SampleVolume=4\r\n"},
+        {"CR",
+         "Sound_MusicVolume=1\rUser_IdToken=t\r",
+         {{"Sound", "MusicVolume", "9"}, {"Sound", "SampleVolume", "4"}},
+         "Sound_MusicVolume=9\rUser_IdToken=t\rSound_SampleVolume=4\r"},
+        {"no final line end",
+         "Sound_MusicVolume=1",
+         {{"Sound", "MusicVolume", "9"}, {"Sound", "SampleVolume", "4"}},
+         "Sound_MusicVolume=9\nSound_SampleVolume=4\n"},
+        {"byte-order mark kept, no stale line",
+         "\xEF\xBB\xBFSound_MusicVolume=1\n",
+         {{"Sound", "MusicVolume", "9"}},
+         "\xEF\xBB\xBFSound_MusicVolume=9\n"},
+        {"every line of a repeated key",
+         "Sound_MusicVolume=1\n# x\nSound_MusicVolume=2\n",
+         {{"Sound", "MusicVolume", "9"}},
+         "Sound_MusicVolume=9\n# x\nSound_MusicVolume=9\n"},
+        {"a value set to what it was is left as written",
+         "Sound_MusicVolume= 50 \n",
+         {{"Sound", "MusicVolume", " 50 "}},
+         "Sound_MusicVolume= 50 \n"},
+        {"an empty file", "", {{"Sound", "MusicVolume", "9"}}, "Sound_MusicVolume=9\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mConfig.Write("options", c.before);
+        mOptions.Reset();
+        Load();
+        for (const OptionsChange& set : c.sets)
+            mOptions.GetSection(set.section)->Set(set.key, set.value);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(mOptions.Save());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(ReadText(mConfig.File("options")), c.after);
+    }
+}
+
+TEST_F(OptionsTest, SavingWithoutAChangeLeavesTheFileAlone)
+{
+    mConfig.Write("options", "Sound_MusicVolume=1\r\n");
+    struct stat before;
+    ASSERT_EQ(stat(mConfig.File("options").c_str(), &before), 0);
+    Load();
+    mOptions.GetSection("Sound")->Set("MusicVolume", 1);
+    EXPECT_TRUE(mOptions.Save());
+    struct stat after;
+    ASSERT_EQ(stat(mConfig.File("options").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadText(mConfig.File("options")), "Sound_MusicVolume=1\r\n");
+}
+
+// Two games on one folder: each stores only what it changed, so neither loses the other's.
+TEST_F(OptionsTest, TwoGamesOnOneFolderKeepEachOthersChanges)
+{
+    mConfig.Write("options", "# shared\nSound_MusicVolume=75\nSound_SampleVolume=75\n");
+    OptionsFile first, second;
+    testing::internal::CaptureStdout();
+    first.Load();
+    second.Load();
+    testing::internal::GetCapturedStdout();
+    first.GetSection("Sound")->Set("MusicVolume", 10);
+    EXPECT_TRUE(first.Save());
+    second.GetSection("Sound")->Set("SampleVolume", 20);
+    second.GetSection("Game")->Set("PauseOnFocusLoss", 0);
+    EXPECT_TRUE(second.Save());
+    // The first game saves again after the second: its later change lands, the second's stay.
+    first.GetSection("Sound")->Set("MusicVolume", 30);
+    EXPECT_TRUE(first.Save());
+    EXPECT_EQ(ReadText(mConfig.File("options")), "# shared\nSound_MusicVolume=30\n"
+                                                 "Sound_SampleVolume=20\n"
+                                                 "Game_PauseOnFocusLoss=0\n");
+    EXPECT_EQ(second.GetSection("Sound")->GetInt("MusicVolume", 0), 75);
+}
+
+TEST_F(OptionsTest, ALinkToTheOwnersFileStaysALink)
+{
+    mWork.Write("dotfiles/vaultkeep-options", "# kept elsewhere\nSound_MusicVolume=1\n");
+    std::string real = mWork.File("dotfiles/vaultkeep-options");
+    ASSERT_EQ(symlink(real.c_str(), mConfig.File("options").c_str()), 0);
+    Load();
     mOptions.GetSection("Sound")->Set("MusicVolume", 9);
-    testing::internal::CaptureStderr();
-    mOptions.Save();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to save options\n");
+    EXPECT_TRUE(mOptions.Save());
+    struct stat link;
+    ASSERT_EQ(lstat(mConfig.File("options").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadText(real), "# kept elsewhere\nSound_MusicVolume=9\n");
+}
+
+// A save killed before its rename leaves its private temporary file; the next save removes it,
+// unless another game holds the folder (its save may be under way).
+TEST_F(OptionsTest, ALaterSaveRemovesTheLeftoversOfAKilledOne)
+{
+    for (bool othersSaving : {false, true})
+    {
+        SCOPED_TRACE(othersSaving ? "folder locked by another game" : "folder free");
+        mConfig.Write("options", "Sound_MusicVolume=1\n");
+        mConfig.Write(".options.Ab12Cd", "Sound_MusicVolume=2\n");
+        mConfig.Write(".options.kept", "not one of ours\n");
+        mConfig.Write("options.txt", "nor this\n");
+        int folder = open(mConfig.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        if (othersSaving)
+        {
+            ASSERT_EQ(flock(folder, LOCK_EX), 0);
+        }
+        mOptions.Reset();
+        Load();
+        mOptions.GetSection("Sound")->Set("MusicVolume", 9);
+        EXPECT_TRUE(mOptions.Save());
+        close(folder);
+        EXPECT_EQ(access(mConfig.File(".options.Ab12Cd").c_str(), F_OK) == 0, othersSaving);
+        EXPECT_EQ(access(mConfig.File(".options.kept").c_str(), F_OK), 0);
+        EXPECT_EQ(access(mConfig.File("options.txt").c_str(), F_OK), 0);
+        EXPECT_EQ(ReadText(mConfig.File("options")), "Sound_MusicVolume=9\n");
+    }
 }
 
 TEST(OptionsGlobal, SystemReadsTheOneInstance)
