@@ -129,14 +129,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/debian-tidy.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/debian-dbgsym.cmake")
 set(VK_DEBIAN_CHANGELOG "${VK_DIST_OUT}/changelog")
 set(CPACK_PROJECT_CONFIG_FILE "${VK_DIST_OUT}/cpack-project.cmake")
 # Read by cpack when it runs: the changelog to compress, and the time every file in the
-# package is dated with (a SOURCE_DATE_EPOCH given to cpack wins).
-set(vk_cpack_project "set(VK_DEBIAN_CHANGELOG \"${VK_DEBIAN_CHANGELOG}\")\n")
-if(NOT VK_SOURCE_EPOCH STREQUAL "")
-  string(APPEND vk_cpack_project "if(\"\$ENV{SOURCE_DATE_EPOCH}\" STREQUAL \"\")\n"
-         "  set(ENV{SOURCE_DATE_EPOCH} ${VK_SOURCE_EPOCH})\n" "endif()\n")
-endif()
-file(WRITE "${VK_DIST_OUT}/cpack-project.cmake" "${vk_cpack_project}")
+# package is dated with: a SOURCE_DATE_EPOCH given to cpack, else the last commit's time then
+# (commits may come after the configure), else the one worked out above.
+configure_file("${CMAKE_SOURCE_DIR}/cmake/cpack-project.cmake.in" "${VK_DIST_OUT}/cpack-project.cmake" @ONLY)
 include(CPack)
