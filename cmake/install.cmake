@@ -67,8 +67,6 @@ install(FILES "${VK_DIST_OUT}/${VK_APP_ID}.metainfo.xml" DESTINATION share/metai
 # The manual page carries the version and the date of the sources.
 configure_file("${VK_DIST}/vaultkeep.6.in" "${VK_DIST_OUT}/vaultkeep.6" @ONLY)
 install(FILES "${VK_DIST_OUT}/vaultkeep.6" DESTINATION share/man/man6)
-# The project's own licence beside the data licences.
-install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION share/doc/vaultkeep)
 
 # The data licences. The font page is made from two Debian fonts, whose licences must travel
 # with it in full: their text is taken from the fonts' own copyright files.
