@@ -113,16 +113,9 @@ unexpected=$(grep -E '^[EWIPX]: ' "$E2E_TMP/lintian" |
 # Reproducible: two clean builds of the game alone from copies of this tree in folders of
 # other names (and build folders of other names), packaged with no SOURCE_DATE_EPOCH given,
 # make the same bytes. The copies share this checkout's history, whose last commit dates them.
-git_dir=$(git -C "$VK_SOURCE_DIR" rev-parse --absolute-git-dir 2>/dev/null) ||
-  fail "the source tree is no git checkout: the package is dated by the last commit"
 package_copy() {
   local tree=$1 build=$2
-  mkdir -p "$tree"
-  (cd "$VK_SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
-    tar -c --null -T - -f -) |
-    tar -x -C "$tree"
-  echo "gitdir: $git_dir" >"$tree/.git"
+  copy_checkout "$tree"
   (env -u SOURCE_DATE_EPOCH cmake -S "$tree" -B "$tree/$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVK_TESTS=OFF -DVK_BENCH=OFF -DVK_TOOLS=OFF &&
     cmake --build "$tree/$build" -j "$(nproc)" &&
