@@ -1,6 +1,6 @@
 # Run by CPack on the staged tree before it builds the Debian package: moves the program from
 # /usr/bin to /usr/games, where Debian keeps games (it still finds /usr/share/vaultkeep beside
-# its folder), strips the compiler's notes from it, compresses the man page and adds the
+# its folder), takes the compiler's notes out of it, compresses the man page and adds the
 # compressed changelog, both with gzip -9n (no name or time stamp inside, so the bytes do not
 # depend on when the package was built).
 file(GLOB_RECURSE staged_programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/vaultkeep")
@@ -10,11 +10,12 @@ foreach(program ${staged_programs})
   file(MAKE_DIRECTORY "${usr}/games")
   file(RENAME "${program}" "${usr}/games/vaultkeep")
   file(REMOVE_RECURSE "${bin}")
-  # CPack has stripped the symbols; the compiler's version notes go too, as Debian does.
-  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
+  # The compiler's version notes go, as Debian's own packages lose them. Only those: the DEB
+  # generator moves the debug information into the -dbgsym package after this, and strips.
+  execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note
                           "${usr}/games/vaultkeep" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "could not strip ${usr}/games/vaultkeep")
+    message(FATAL_ERROR "could not tidy ${usr}/games/vaultkeep")
   endif()
 endforeach()
 file(GLOB_RECURSE staged_pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man6/*.6")

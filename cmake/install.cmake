@@ -13,9 +13,36 @@ set(VK_CONTACT "The Vaultkeep developers <developers@vaultkeep.invalid>"
 set(VK_DIST "${CMAKE_SOURCE_DIR}/dist")
 set(VK_DIST_OUT "${CMAKE_BINARY_DIR}/dist")
 
-# Hardened as Debian builds its packages: checked string and memory calls where the compiler
-# optimises (fortify needs it, and it does not mix with the sanitizers), and the program's
-# relocations made read-only at start.
+# The time of the sources, for what the build stamps with a date (the manual page, the times
+# inside the package): SOURCE_DATE_EPOCH when the caller gives it, else the last commit's time,
+# so that two builds of one commit make the same bytes. A tree without its history has none,
+# and then the current time is used.
+set(VK_SOURCE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(VK_SOURCE_EPOCH STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${CMAKE_SOURCE_DIR}" log -1 --format=%ct
+                    OUTPUT_VARIABLE VK_SOURCE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT status EQUAL 0 OR NOT VK_SOURCE_EPOCH MATCHES "^[0-9]+$")
+      set(VK_SOURCE_EPOCH "")
+    endif()
+  endif()
+endif()
+if(VK_SOURCE_EPOCH STREQUAL "")
+  message(STATUS "No commit time and no SOURCE_DATE_EPOCH: the build is stamped with today's date")
+  string(TIMESTAMP VK_MAN_DATE "%Y-%m-%d" UTC)
+else()
+  # string(TIMESTAMP) reads the epoch from the environment.
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} "${VK_SOURCE_EPOCH}")
+  string(TIMESTAMP VK_MAN_DATE "%Y-%m-%d" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+endif()
+
+# Hardened as Debian builds its packages (the compiler's part is in the top CMakeLists.txt):
+# checked string and memory calls where the compiler optimises (fortify needs it, and it does
+# not mix with the sanitizers), and the program's relocations made read-only at start.
 if(NOT VK_SANITIZE)
   foreach(target ${VK_ENGINE_LIBRARIES} ${VK_GAME_LIBRARIES} vaultkeep)
     target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
@@ -37,7 +64,9 @@ endforeach()
 configure_file("${VK_DIST}/${VK_APP_ID}.metainfo.xml.in" "${VK_DIST_OUT}/${VK_APP_ID}.metainfo.xml"
                @ONLY)
 install(FILES "${VK_DIST_OUT}/${VK_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
-install(FILES "${VK_DIST}/vaultkeep.6" DESTINATION share/man/man6)
+# The manual page carries the version and the date of the sources.
+configure_file("${VK_DIST}/vaultkeep.6.in" "${VK_DIST_OUT}/vaultkeep.6" @ONLY)
+install(FILES "${VK_DIST_OUT}/vaultkeep.6" DESTINATION share/man/man6)
 
 # The data licences. The font page is made from two Debian fonts, whose licences must travel
 # with it in full: their text is taken from the fonts' own copyright files.
@@ -93,10 +122,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # names it: the dependency is given here and merged with the worked-out ones.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The debug information goes to a vaultkeep-dbgsym package (a .ddeb, found by the program's
+# build ID), and the DEB generator strips the program itself; CPack must not strip it before.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/debian-tidy.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/debian-dbgsym.cmake")
 set(VK_DEBIAN_CHANGELOG "${VK_DIST_OUT}/changelog")
 set(CPACK_PROJECT_CONFIG_FILE "${VK_DIST_OUT}/cpack-project.cmake")
-file(WRITE "${VK_DIST_OUT}/cpack-project.cmake"
-     "set(VK_DEBIAN_CHANGELOG \"${VK_DEBIAN_CHANGELOG}\")\n")
+# Read by cpack when it runs: the changelog to compress, and the time every file in the
+# package is dated with: a SOURCE_DATE_EPOCH given to cpack, else the last commit's time then
+# (commits may come after the configure), else the one worked out above.
+configure_file("${CMAKE_SOURCE_DIR}/cmake/cpack-project.cmake.in" "${VK_DIST_OUT}/cpack-project.cmake" @ONLY)
 include(CPack)

@@ -6,7 +6,8 @@
 # minute after the warm-up (VK_SOAK_WARMUP, default 180 s) to the last minute. Prints the memory
 # figures and keeps every sample (one each 10 s) in build/soak-rss.csv.
 #
-#   scripts/soak.sh                        the normal build (built when missing), 10 minutes
+#   scripts/soak.sh                        the normal build (build-play/ built when there is
+#                                          no build/vaultkeep), 10 minutes
 #   VK_SOAK_SECONDS=120 scripts/soak.sh    a shorter run
 #   VK_BINARY=build-asan/vaultkeep ...     another build (memory figures then include the
 #                                          sanitizer's quarantine and are not flat)
@@ -19,7 +20,9 @@ fi
 cd "$root"
 export VK_BINARY=${VK_BINARY:-$root/build/vaultkeep}
 if [ ! -x "$VK_BINARY" ]; then
-  "$root/scripts/build.sh" build -DVK_TESTS=OFF -DVK_BENCH=OFF
+  # The game alone, as play.sh builds it: build/ keeps the whole suite's configuration.
+  "$root/scripts/build.sh" build-play -DVK_TESTS=OFF -DVK_BENCH=OFF -DVK_TOOLS=OFF
+  VK_BINARY=$root/build-play/vaultkeep
 fi
 seconds=${VK_SOAK_SECONDS:-600}
 growth_limit=${VK_SOAK_GROWTH_KB:-8192}

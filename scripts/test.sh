@@ -6,17 +6,28 @@
 #                            runs this one (.ci/run).
 #   scripts/test.sh --quick  the quick tier while changing code: the normal build, then only its
 #                            unit tests and checks (ctest -L unit), without a display.
+#   scripts/test.sh --list   configures the normal build as the whole suite does, without
+#                            building, and lists what CTest finds in it (each GoogleTest
+#                            program stands for its cases until it is built).
+# Every option the suite needs is given on each configure, so a build/ that another command
+# configured otherwise (one without tests, say) is set right again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 usage() {
-  echo "usage: $0 [--quick]" >&2
+  echo "usage: $0 [--quick | --list]" >&2
   exit 2
 }
-quick=false
+mode=all
 case $# in
   0) ;;
-  1) [ "$1" = --quick ] || usage; quick=true ;;
+  1)
+    case "$1" in
+      --quick) mode=quick ;;
+      --list) mode=list ;;
+      *) usage ;;
+    esac
+    ;;
   *) usage ;;
 esac
 
@@ -42,9 +53,17 @@ run_suite() {
   (cd "$root/$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)
 }
 
-if $quick; then
-  # The same configuration as the whole suite's normal build, so that the two share build/.
-  build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build's configuration, shared by every form so that they share build/.
+normal=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_SANITIZE=OFF -DVK_TESTS=ON -DVK_BENCH=ON -DVK_TOOLS=ON)
+
+if [ "$mode" = list ]; then
+  cmake -S "$root" -B "$root/build" "${normal[@]}" >/dev/null
+  (cd "$root/build" && ctest -N)
+  exit 0
+fi
+
+if [ "$mode" = quick ]; then
+  build build "${normal[@]}"
   echo "== unit tests of build"
   # Unit tests need no display: without one, a test that wrongly wants a window fails here.
   (cd "$root/build" && env -u DISPLAY ctest -L unit --output-on-failure -j "$(nproc)" --timeout 600)
@@ -52,7 +71,7 @@ if $quick; then
   exit 0
 fi
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=OFF
+run_suite build "${normal[@]}"
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_TESTS=ON -DVK_BENCH=OFF -DVK_TOOLS=ON
 "$root/scripts/fuzz.sh"
 echo "== all tests passed"

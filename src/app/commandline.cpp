@@ -45,6 +45,23 @@ const OptionInfo kOptions[] = {
     {OptionId::Version, "--version", nullptr, "print the version and exit"},
 };
 
+// Short spellings that the usual tools accept for the two options every program has.
+struct OptionAlias
+{
+    const char* alias;
+    const char* name;
+};
+const OptionAlias kAliases[] = {{"-h", "--help"}, {"-V", "--version"}};
+
+// The short spelling of a long option, or null.
+const char* AliasOf(const char* name)
+{
+    for (const OptionAlias& alias : kAliases)
+        if (strcmp(alias.name, name) == 0)
+            return alias.alias;
+    return nullptr;
+}
+
 CommandLine Fail(const std::string& reason)
 {
     CommandLine line;
@@ -70,6 +87,9 @@ CommandLine commandline_Parse(int argc, char** argv)
             inlineValue = word.substr(eq + 1);
             hasInline = true;
         }
+        for (const OptionAlias& alias : kAliases)
+            if (word == alias.alias)
+                name = alias.name;
         const OptionInfo* option = nullptr;
         for (const OptionInfo& candidate : kOptions)
             if (name == candidate.name)
@@ -146,7 +166,9 @@ std::string commandline_Usage()
                        "options:\n";
     for (const OptionInfo& option : kOptions)
     {
-        std::string left = std::string("  ") + option.name;
+        const char* alias = AliasOf(option.name);
+        std::string left =
+            std::string("  ") + (alias != nullptr ? std::string(alias) + ", " : "") + option.name;
         if (option.value != nullptr)
             left += std::string(" ") + option.value;
         while (left.size() < 24)

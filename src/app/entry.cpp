@@ -62,6 +62,13 @@ void FpeHandler(int signal, siginfo_t* info, void*)
 
 void StartSdl()
 {
+    // Without an X display SDL would fall back to a text-mode driver that takes the terminal
+    // over (alternate screen, hidden cursor, mouse tracking) and then fails anyway.
+    if (entry_DisplayMissing())
+    {
+        fprintf(stderr, "no display: set DISPLAY or run on a desktop\n");
+        exit(1);
+    }
     const SDL_version* linked = SDL_Linked_Version();
     if (linked->major != 1 || linked->minor != 2 || linked->patch != 15)
     {
@@ -87,6 +94,13 @@ void CheckGlErrorAndSwap()
     exit(1);
 }
 } // namespace
+
+bool entry_DisplayMissing()
+{
+    const char* display = getenv("DISPLAY");
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    return (display == nullptr || display[0] == 0) && driver == nullptr;
+}
 
 const char* entry_FpeReason(int code)
 {

@@ -52,6 +52,9 @@ bool frameratelimiter_Enabled();
 // slack later; limit_rate calls it before its first sleep.
 void frameratelimiter_TightenSleep();
 
+// True when no window can be opened: DISPLAY is unset or empty and SDL_VIDEODRIVER asks for no
+// driver. The start-up then says so and exits with status 1 before SDL starts.
+bool entry_DisplayMissing();
 // The text the SIGFPE handler writes for a reason code.
 const char* entry_FpeReason(int code);
 // Installs the SIGFPE handler.

@@ -7,7 +7,52 @@
 
 #include "app/system.h"
 #include "core/platform.h"
+#include "render/imageloader.h"
 #include "render/resources.h"
+
+namespace
+{
+// The shipped icon the window shows: the source tree's icons/ beside the data, or the
+// desktop's icon theme beside an installed data folder ("<prefix>/share/vaultkeep").
+const char* const kIconNames[] = {
+    "icons/vaultkeep-32.png",
+    "../icons/hicolor/32x32/apps/io.github.vaultkeep.vaultkeep.png",
+};
+
+// Sets the window manager's icon from the first shipped icon found; without one the window
+// keeps the desktop's default. SDL 1.2 takes the icon only before the first video mode.
+void SetWindowIcon()
+{
+    FILE* file = nullptr;
+    for (const std::string& folder : Platform::ShippedDataFolders())
+        for (const char* name : kIconNames)
+            if (file == nullptr)
+                file = Platform::OpenFromFolders({folder}, name);
+    if (file == nullptr)
+        return;
+    ImageData* icon = imageloader_load_png(file);
+    fclose(file);
+    if (icon == nullptr || !imageloader_IsRgba(icon))
+    {
+        imageloader_destroy(icon);
+        return;
+    }
+    // The loader's bytes are R, G, B, A in memory order.
+    const uint32_t red = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u;
+    const uint32_t green = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x0000ff00u : 0x00ff0000u;
+    const uint32_t blue = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00ff0000u : 0x0000ff00u;
+    const uint32_t alpha = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(icon->pixels, icon->width, icon->height, 32,
+                                                    icon->width * 4, red, green, blue, alpha);
+    if (surface != nullptr)
+    {
+        // SDL copies the pixels into the window manager's icon; the surface can go at once.
+        SDL_WM_SetIcon(surface, nullptr);
+        SDL_FreeSurface(surface);
+    }
+    imageloader_destroy(icon);
+}
+} // namespace
 
 Window::Window(std::string caption, Size size, bool fullscreen)
     : mWindowedSize(size), mDesktopSize(Size::Make(0, 0)), mCaption(caption), mScreen(nullptr),
@@ -23,6 +68,7 @@ Window::~Window() {}
 void Window::Initialize()
 {
     SDL_WM_SetCaption(mCaption.c_str(), "");
+    SetWindowIcon();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);

@@ -24,7 +24,8 @@ public:
     Window(std::string caption, Size size, bool fullscreen);
     ~Window();
 
-    // Sets the caption and GL attributes, reads the desktop size, sets the first video mode.
+    // Sets the caption, the shipped icon and the GL attributes, reads the desktop size, sets the
+    // first video mode.
     void Initialize();
     // Sets a new video mode of that size (each side at least 1); an equal size does nothing.
     // A failure prints the mode and exits with status 1.

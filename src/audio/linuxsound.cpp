@@ -326,11 +326,13 @@ void LinuxSoundSystem::PlayMusic()
     if (mBrokenTracks.count(name) != 0)
         return;
     // Music streams from the shipped data only, never from the configuration folder. Missing
-    // music, and a pipe or a device under the name (whose open would block or never end), just
-    // stays silent; a folder decodes as a track that ends at once.
+    // music, and a pipe or a device under the name (whose open would block or never end),
+    // stays silent and is reported once; a folder decodes as a track that ends at once.
     std::string path = Platform::FindShippedResource(name.c_str());
     if (path.empty())
     {
+        Platform::LogError("Music %s is missing; it stays silent", name.c_str());
+        Platform::LogPlacesTried(name.c_str(), Platform::ShippedDataFolders());
         mBrokenTracks.insert(name);
         return;
     }

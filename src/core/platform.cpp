@@ -134,6 +134,38 @@ Vector GetSize()
     return Vector(static_cast<float>(info->current_w), static_cast<float>(info->current_h));
 }
 
+ConfigFolderChoice ChooseConfigFolder(const char* home, const char* xdgConfigHome)
+{
+    ConfigFolderChoice choice;
+    std::string old;
+    if (home != nullptr)
+        old = std::string(home) + "/.config/quillmoss";
+    // The base folder specification ignores a relative or empty XDG_CONFIG_HOME.
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+    {
+        std::string fresh = std::string(xdgConfigHome) + "/quillmoss";
+        struct stat info;
+        // A player who kept settings and levels in the old place before setting the variable
+        // keeps them, until the new folder exists.
+        bool keepOld = !old.empty() && fresh != old && stat(fresh.c_str(), &info) != 0 &&
+                       stat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (!keepOld)
+        {
+            choice.parent = xdgConfigHome;
+            choice.folder = fresh;
+            choice.variable = "XDG_CONFIG_HOME";
+            return choice;
+        }
+    }
+    if (home != nullptr)
+    {
+        choice.parent = std::string(home) + "/.config";
+        choice.folder = old;
+        choice.variable = "HOME";
+    }
+    return choice;
+}
+
 char* GetFilesDir()
 {
     if (mFilesDirOverride != nullptr)
@@ -142,34 +174,28 @@ char* GetFilesDir()
     long limit = pathconf(".", _PC_PATH_MAX);
     size_t size = limit < 0 ? 8192 : static_cast<size_t>(limit);
 
-    const char* home = getenv("HOME");
-    if (home == nullptr)
+    ConfigFolderChoice choice = ChooseConfigFolder(getenv("HOME"), getenv("XDG_CONFIG_HOME"));
+    if (choice.folder.empty())
     {
         LogInfo("Enviroment variable HOME not set!");
         return strdup(".");
     }
 
-    // A HOME so long that a folder path no longer fits would be cut short, and the cut path
-    // ("$HOME/.con") is a folder nobody asked for: such a HOME is as unusable as none.
-    char* path = static_cast<char*>(malloc(size));
-    for (const char* format : {"%s/.config", "%s/.config/quillmoss"})
+    // A variable so long that a folder path no longer fits would be cut short, and the cut
+    // path ("$HOME/.con") is a folder nobody asked for: such a value is as unusable as none.
+    for (const std::string* path : {&choice.parent, &choice.folder})
     {
-        int length = snprintf(path, size, format, home);
-        if (length < 0 || static_cast<size_t>(length) >= size)
+        if (path->size() >= size)
         {
-            LogError("HOME is too long for the configuration folder (a path of %zu bytes at "
+            LogError("%s is too long for the configuration folder (a path of %zu bytes at "
                      "most); using the working directory.",
-                     size - 1);
-            free(path);
+                     choice.variable, size - 1);
             return strdup(".");
         }
-        if (!EnsureFolder(path))
-        {
-            free(path);
+        if (!EnsureFolder(path->c_str()))
             return strdup(".");
-        }
     }
-    return path;
+    return strdup(choice.folder.c_str());
 }
 
 FILE* OpenFileForWriting(const char* name)
@@ -214,12 +240,11 @@ std::vector<std::string> DataFolders(bool makeUserFolder)
     else
     {
         // What GetFilesDir gives once it has run: the folder when it exists, else ".".
-        const char* home = getenv("HOME");
-        std::string own = home != nullptr ? std::string(home) + "/.config/quillmoss" : ".";
+        std::string own = ChooseConfigFolder(getenv("HOME"), getenv("XDG_CONFIG_HOME")).folder;
         struct stat info;
         if (mFilesDirOverride != nullptr)
             own = mFilesDirOverride;
-        else if (home != nullptr && stat(own.c_str(), &info) != 0)
+        else if (own.empty() || stat(own.c_str(), &info) != 0)
             own = ".";
         folders.push_back(own);
     }
@@ -238,7 +263,32 @@ std::vector<std::string> ShippedDataFolders()
     std::string installed = InstalledDataFolder(ExePath());
     if (!installed.empty())
         folders.push_back(installed);
+    // A build tree's program also finds its own source tree, as the last place.
+    static const std::string source = BuildTreeAssetsFolder(ExePath());
+    if (!source.empty())
+        folders.push_back(source);
     return folders;
+}
+
+std::string BuildTreeAssetsFolder(const std::string& exePath)
+{
+    size_t slash = exePath.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    FILE* file = OpenPlainFile(exePath.substr(0, slash + 1) + kBuildTreeAssetsFile);
+    if (file == nullptr)
+        return std::string();
+    char line[PATH_MAX + 2];
+    std::string folder;
+    if (fgets(line, sizeof line, file) != nullptr)
+        folder = line;
+    fclose(file);
+    while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r'))
+        folder.pop_back();
+    // Only an absolute path: a relative one would depend on the working directory.
+    if (folder.empty() || folder[0] != '/')
+        return std::string();
+    return folder;
 }
 
 std::string InstalledDataFolder(const std::string& exePath)

@@ -59,7 +59,19 @@ void Quit();
 double GetSeconds();
 // Size of the current video mode in pixels.
 Vector GetSize();
-// The per-user configuration folder, created on demand; heap string, the caller frees it.
+// Where the per-user folder is for given values of HOME and XDG_CONFIG_HOME.
+struct ConfigFolderChoice
+{
+    std::string parent;        // the folder it is made in ("$HOME/.config"), made first
+    std::string folder;        // the per-user folder itself; empty when neither value gives one
+    const char* variable = ""; // the variable the paths come from, for messages
+};
+// "$XDG_CONFIG_HOME/quillmoss" when that variable is an absolute path, unless only the older
+// "$HOME/.config/quillmoss" exists (then that one, so that nobody loses settings or levels);
+// otherwise "$HOME/.config/quillmoss". Either value may be null; nothing is made.
+ConfigFolderChoice ChooseConfigFolder(const char* home, const char* xdgConfigHome);
+// The per-user configuration folder (ChooseConfigFolder's, or "-c"), created on demand; heap
+// string, the caller frees it.
 char* GetFilesDir();
 // Opens a file in the configuration folder for writing ("wb"), or null.
 FILE* OpenFileForWriting(const char* name);
@@ -78,8 +90,15 @@ bool IsUserResource(const char* name);
 // anything, for messages about a lookup that has already run.
 std::vector<std::string> DataFolders(bool makeUserFolder = true);
 // The folders of the shipped data, in lookup order: $VAULTKEEP_DATA when set and not empty,
-// "assets" in the working directory, and the installed data folder beside the program.
+// "assets" in the working directory, the installed data folder beside the program, and for a
+// build tree's program its source tree's assets (BuildTreeAssetsFolder).
 std::vector<std::string> ShippedDataFolders();
+// The file a build tree writes beside its program, naming its source tree's assets folder.
+// Only the build tree has it: an installed program never looks in a source tree.
+constexpr const char* kBuildTreeAssetsFile = "vaultkeep-source-assets";
+// The folder named by the first line of kBuildTreeAssetsFile beside the program at exePath,
+// when that file is there and the line is an absolute path; otherwise "".
+std::string BuildTreeAssetsFolder(const std::string& exePath);
 // The installed data folder for a program at exePath: "../share/vaultkeep" from its folder,
 // written "/usr/share/vaultkeep" for "/usr/bin/vaultkeep" or "/usr/games/vaultkeep"; "" for a
 // path without a folder.

@@ -40,6 +40,20 @@ fail() {
   exit 1
 }
 
+# Copies the checkout at VK_SOURCE_DIR as it is (its files under version control and the new
+# ones it does not ignore; no build folders) to folder $1. A .git file there points to the
+# checkout's own history, so that the copy has the same last commit.
+copy_checkout() {
+  local to=$1 git_dir
+  git_dir=$(git -C "$VK_SOURCE_DIR" rev-parse --absolute-git-dir 2>/dev/null) ||
+    fail "$VK_SOURCE_DIR is no git checkout"
+  mkdir -p "$to"
+  (cd "$VK_SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
+    tar -c --null -T - -f -) | tar -x -C "$to"
+  echo "gitdir: $git_dir" >"$to/.git"
+}
+
 # Starts the program in the background from the project root, where it finds assets/.
 start_game() {
   LD_PRELOAD="$GAME_PRELOAD" "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" &

@@ -1,6 +1,6 @@
-# The command line of the real program: --help and --version exit 0 at once (no display
-# needed), --version prints the project's version, and a usage error prints its reason and
-# the usage to standard error with exit status 2.
+# The command line of the real program: --help and --version (or -h and -V) exit 0 at once
+# (no display needed), --version prints the project's version, and a usage error prints its
+# reason and the usage to standard error with exit status 2.
 source "$(dirname "$0")/lib.sh"
 : "${VK_VERSION:?VK_VERSION must name the project version}"
 
@@ -9,17 +9,21 @@ run() {
   env -u DISPLAY "$VK_BINARY" "$@" >"$GAME_OUT" 2>"$GAME_ERR" || status=$?
 }
 
-run --help
-[ "$status" = 0 ] || fail "--help: status $status"
-for option in "-c FOLDER" "-s ADDRESS" "--check-level FILE" "--record FILE" "--replay FILE" \
-  "--headless" "--help" "--version"; do
-  grep -q -- "^  $option " "$GAME_OUT" || fail "--help does not list $option on a line of its own"
+for help in --help -h; do
+  run $help
+  [ "$status" = 0 ] || fail "$help: status $status"
+  for option in "-c FOLDER" "-s ADDRESS" "--check-level FILE" "--record FILE" "--replay FILE" \
+    "--headless" "-h, --help" "-V, --version"; do
+    grep -q -- "^  $option " "$GAME_OUT" || fail "$help does not list $option on a line of its own"
+  done
+  [ ! -s "$GAME_ERR" ] || fail "$help wrote to standard error"
 done
-[ ! -s "$GAME_ERR" ] || fail "--help wrote to standard error"
 
-run --version
-[ "$status" = 0 ] || fail "--version: status $status"
-[ "$(cat "$GAME_OUT")" = "vaultkeep $VK_VERSION" ] || fail "--version printed '$(cat "$GAME_OUT")'"
+for version in --version -V; do
+  run $version
+  [ "$status" = 0 ] || fail "$version: status $status"
+  [ "$(cat "$GAME_OUT")" = "vaultkeep $VK_VERSION" ] || fail "$version printed '$(cat "$GAME_OUT")'"
+done
 
 # Each usage error: status 2, the reason on the first line of standard error, then the usage.
 while IFS='|' read -r args reason; do

@@ -7,10 +7,11 @@ status=0
 grep -qx "Supplied config directory does not exist." "$GAME_ERR" || fail "no message for -c"
 if [ -s "$GAME_OUT" ]; then fail "nothing should reach standard output before SDL starts"; fi
 
-# Without an X display SDL cannot open the window: a clear message and status 1, no crash.
+# Without an X display the window cannot open: a clear message and status 1, no crash
+# (test_no_display has the cases).
 status=0
-env -u DISPLAY "$VK_BINARY" >"$GAME_OUT" 2>"$GAME_ERR" || status=$?
+env -u DISPLAY -u SDL_VIDEODRIVER "$VK_BINARY" >"$GAME_OUT" 2>"$GAME_ERR" || status=$?
 [ "$status" = 1 ] || fail "no display gave status $status"
-grep -Eq "^(Failed to initialize SDL: |Failed to set video mode: 1280x768 at 32bpp)" "$GAME_ERR" ||
+grep -qx "no display: set DISPLAY or run on a desktop" "$GAME_ERR" ||
   fail "no start-up failure message without a display"
 echo "ok"

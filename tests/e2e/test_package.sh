@@ -1,6 +1,9 @@
 # The Debian package: cpack -G DEB builds it with the dependencies worked out from the linked
-# libraries, the right fields and files, and lintian finds no error (every tag it reports is
-# printed). As root, and only where no vaultkeep is installed yet, the package is installed
+# libraries, the right fields and files, a program hardened as Debian's own (hardening-check),
+# the MIT licence in its copyright file, and a vaultkeep-dbgsym package that holds the debug
+# information under the program's build ID; lintian --pedantic reports nothing for either
+# (every tag it reports is printed). Two clean builds of the game in folders of other names
+# make the same bytes, with no SOURCE_DATE_EPOCH given. As root, and only where no vaultkeep is installed yet, the package is installed
 # with dpkg -i, the game started from another folder with a fresh HOME draws its title and
 # quits with Escape, and dpkg -r leaves none of its files behind. Exit status 77 (skipped)
 # for a sanitizer build, whose program is no release.
@@ -13,7 +16,7 @@ if ldd "$VK_BINARY" | grep -q libasan; then
   echo "SKIP: the program is a sanitizer build; the package is built from the normal build"
   exit 77
 fi
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian hardening-check readelf git; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.txt)"
 done
 
@@ -22,6 +25,8 @@ out="$E2E_TMP/deb"
   { cat "$E2E_TMP/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(ls "$out"/vaultkeep_*.deb)
 [ -f "$deb" ] || fail "cpack made no vaultkeep_*.deb"
+ddeb=$(ls "$out"/vaultkeep-dbgsym_*.ddeb)
+[ -f "$ddeb" ] || fail "cpack made no vaultkeep-dbgsym_*.ddeb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vaultkeep ] || fail "package name $(field Package)"
@@ -46,16 +51,90 @@ for file in /usr/games/vaultkeep /usr/share/vaultkeep/music/music.mp3 \
   /usr/share/doc/vaultkeep/changelog.gz; do
   grep -qx "$file" "$E2E_TMP/contents" || fail "the package lacks $file"
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vaultkeep/copyright |
-  grep -q '^License: SIL-OFL-1.1$' || fail "the copyright file lacks the font licence"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vaultkeep/copyright >"$E2E_TMP/copyright"
+grep -q '^License: SIL-OFL-1.1$' "$E2E_TMP/copyright" || fail "the copyright file lacks the font licence"
+# DEP-5: the project's files under Expat (the MIT licence), with the licence's text.
+awk '/^Files: \*$/ {f = 1; next} f && /^License:/ {print; exit}' "$E2E_TMP/copyright" |
+  grep -qx 'License: Expat' || fail "Files: * is not under License: Expat"
+grep -q '^ Permission is hereby granted, free of charge' "$E2E_TMP/copyright" ||
+  fail "the copyright file lacks the text of the Expat licence"
+if grep -qi 'LicenseRef\|all rights' "$E2E_TMP/copyright"; then fail "the copyright file still keeps all rights"; fi
 
-# lintian: every tag is shown; an error fails the test.
-lintian --info --display-info --fail-on error "$deb" >"$E2E_TMP/lintian" 2>&1 || {
+# Hardened as Debian's own: PIE, stack protector, fortify, read-only relocations, immediate
+# binding. (Control flow protection cannot show: Debian 12's own start files lack the note, so
+# the linker leaves it out of every program linked there.)
+mkdir -p "$E2E_TMP/unpacked"
+dpkg-deb -x "$deb" "$E2E_TMP/unpacked"
+program="$E2E_TMP/unpacked/usr/games/vaultkeep"
+hardening-check --nocfprotection "$program" >"$E2E_TMP/hardening" 2>&1 ||
+  { cat "$E2E_TMP/hardening" >&2; fail "hardening-check finds a protection missing"; }
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+  "Read-only relocations" "Immediate binding"; do
+  grep -q "^ $feature: yes" "$E2E_TMP/hardening" ||
+    { cat "$E2E_TMP/hardening" >&2; fail "hardening-check: $feature is not yes"; }
+done
+if readelf -S "$program" | grep -qE '\.debug_|\.symtab|\.comment'; then
+  fail "the packaged program keeps symbols, debug information or the compiler's notes"
+fi
+
+# The debug information: one file named after the program's build ID.
+build_id=$(readelf -n "$program" | awk '/Build ID:/ {print $3}')
+[ -n "$build_id" ] || fail "the packaged program has no build ID"
+debug="./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+dpkg-deb -c "$ddeb" | awk '{print $6}' | grep -qxF "$debug" || fail "the -dbgsym package lacks $debug"
+[ "$(dpkg-deb -f "$ddeb" Package)" = vaultkeep-dbgsym ] || fail "dbgsym package name"
+[ "$(dpkg-deb -f "$ddeb" Build-Ids)" = "$build_id" ] || fail "the dbgsym package names another build ID"
+[ "$(dpkg-deb -f "$ddeb" Depends)" = "vaultkeep (= $(field Version))" ] ||
+  fail "the dbgsym package depends on $(dpkg-deb -f "$ddeb" Depends)"
+dpkg-deb --fsys-tarfile "$ddeb" | tar -xO "$debug" >"$E2E_TMP/debug"
+readelf -S "$E2E_TMP/debug" | grep -q '\.debug_info' || fail "the dbgsym file holds no debug information"
+# Its paths are the sources' own, without the folder they were built in.
+if strings "$E2E_TMP/debug" | grep -qF "$VK_SOURCE_DIR"; then
+  fail "the debug information names the build's folder $VK_SOURCE_DIR"
+fi
+
+# lintian --pedantic: every tag is shown; an error or a warning fails the test, and so does
+# any other tag but these two, which the package cannot avoid:
+# - the designed message "Enviroment variable HOME not set!" is spelled as designed;
+# - lintian cannot tell, from the packages alone, that the -dbgsym package's documentation link
+#   points into a package of the same source (Debian's own debug packages link it the same way).
+lintian --pedantic --info --display-info --fail-on error,warning "$deb" "$ddeb" \
+  >"$E2E_TMP/lintian" 2>&1 || {
   cat "$E2E_TMP/lintian" >&2
-  fail "lintian reports errors"
+  fail "lintian reports errors or warnings"
 }
 echo "lintian tags:"
-grep -E '^[EWIP]: ' "$E2E_TMP/lintian" || echo "(none)"
+grep -E '^[EWIPX]: ' "$E2E_TMP/lintian" || echo "(none)"
+unexpected=$(grep -E '^[EWIPX]: ' "$E2E_TMP/lintian" |
+  grep -vxF 'I: vaultkeep: spelling-error-in-binary Enviroment Environment [usr/games/vaultkeep]' |
+  grep -vxF 'I: vaultkeep-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package' || true)
+[ -z "$unexpected" ] || fail "lintian reports new tags: $unexpected"
+
+# Reproducible: two clean builds of the game alone from copies of this tree in folders of
+# other names (and build folders of other names), packaged with no SOURCE_DATE_EPOCH given,
+# make the same bytes. The copies share this checkout's history, whose last commit dates them.
+package_copy() {
+  local tree=$1 build=$2
+  copy_checkout "$tree"
+  (env -u SOURCE_DATE_EPOCH cmake -S "$tree" -B "$tree/$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVK_TESTS=OFF -DVK_BENCH=OFF -DVK_TOOLS=OFF &&
+    cmake --build "$tree/$build" -j "$(nproc)" &&
+    cd "$tree/$build" && env -u SOURCE_DATE_EPOCH cpack -G DEB -B "$tree/out") \
+    >"$tree.log" 2>&1 || { tail -n 30 "$tree.log" >&2; fail "the build in $tree failed"; }
+}
+unset SOURCE_DATE_EPOCH
+package_copy "$E2E_TMP/one/vaultkeep" build
+package_copy "$E2E_TMP/a-second-folder/with-another-name" build-elsewhere
+for name in "$(basename "$deb")" "$(basename "$ddeb")"; do
+  cmp "$E2E_TMP/one/vaultkeep/out/$name" "$E2E_TMP/a-second-folder/with-another-name/out/$name" ||
+    fail "$name differs between two clean builds in folders of other names"
+done
+# Dated by the last commit.
+commit_day=$(TZ=UTC0 git -C "$VK_SOURCE_DIR" log -1 --format=%cd --date=format-local:%Y-%m-%d)
+days=$(TZ=UTC0 dpkg-deb -c "$E2E_TMP/one/vaultkeep/out/$(basename "$deb")" | awk '{print $4}' | sort -u)
+[ "$days" = "$commit_day" ] || fail "the package's files are dated $days, not by the last commit ($commit_day)"
+echo "two clean builds in other folders: the same $(basename "$deb") and $(basename "$ddeb")"
+rm -rf "$E2E_TMP/one" "$E2E_TMP/a-second-folder"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP (install part): dpkg -i needs root; CI runs as root and installs the package"

@@ -64,6 +64,9 @@ TEST(CommandLine, EachOptionAndItsValue)
          "g.rec"},
         {{"--help"}, nullptr, &CommandLine::help, ""},
         {{"--version"}, nullptr, &CommandLine::version, ""},
+        {{"-h"}, nullptr, &CommandLine::help, ""},
+        {{"-V"}, nullptr, &CommandLine::version, ""},
+        {{"-c", "/tmp", "-V"}, &CommandLine::configFolder, &CommandLine::version, "/tmp"},
         // "-s" takes the next word whatever it is, as designed.
         {{"-s", "--record"},
          &CommandLine::serverAddress,
@@ -108,6 +111,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
         {{"--replay"}, "option --replay needs FILE"},
         {{"--check-level"}, "option --check-level needs FILE"},
         {{"--help=yes"}, "option --help takes no value"},
+        // Only the two short spellings: no other case, no bundling, no value.
+        {{"-v"}, "unknown option -v"},
+        {{"-H"}, "unknown option -H"},
+        {{"-hV"}, "unknown option -hV"},
+        {{"-h=1"}, "unknown option -h=1"},
         {{"--headless"}, "--headless needs --replay FILE"},
         {{"--headless", "--record", "a"}, "--headless needs --replay FILE"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
@@ -129,7 +137,7 @@ TEST(CommandLine, UsageListsEveryOptionOnItsOwnLine)
 {
     std::string usage = commandline_Usage();
     for (const char* option : {"-c FOLDER", "-s ADDRESS", "--check-level FILE", "--record FILE",
-                               "--replay FILE", "--headless", "--help", "--version"})
+                               "--replay FILE", "--headless", "-h, --help", "-V, --version"})
         EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_EQ(usage.back(), '\n');
 }

@@ -1,4 +1,4 @@
-// Process entry: the frame-rate limiter, the floating-point signal handler
+// Process entry: the frame-rate limiter, the floating-point signal handler, the display check
 // and the OpenGL error names.
 #include <gtest/gtest.h>
 
@@ -136,4 +136,45 @@ TEST(GlErrors, Names)
                  {0x1234, "Unknown"}};
     for (const Case& c : cases)
         EXPECT_STREQ(entry_GlErrorName(c.error), c.name);
+}
+
+TEST(DisplayCheck, OnlyNoDisplayAndNoDriverCountAsMissing)
+{
+    struct Case
+    {
+        const char* display; // null: unset
+        const char* driver;  // null: unset
+        bool missing;
+    } cases[] = {
+        {nullptr, nullptr, true},  {"", nullptr, true},  {":0", nullptr, false},
+        {nullptr, "dummy", false}, {nullptr, "", false}, {"", "x11", false},
+        {":5", "dummy", false},
+    };
+    const char* oldDisplay = getenv("DISPLAY");
+    const char* oldDriver = getenv("SDL_VIDEODRIVER");
+    std::string savedDisplay = oldDisplay != nullptr ? oldDisplay : "";
+    std::string savedDriver = oldDriver != nullptr ? oldDriver : "";
+    bool hadDisplay = oldDisplay != nullptr;
+    bool hadDriver = oldDriver != nullptr;
+    for (const Case& c : cases)
+    {
+        for (auto [name, value] :
+             {std::pair{"DISPLAY", c.display}, std::pair{"SDL_VIDEODRIVER", c.driver}})
+        {
+            if (value == nullptr)
+                unsetenv(name);
+            else
+                setenv(name, value, 1);
+        }
+        EXPECT_EQ(entry_DisplayMissing(), c.missing)
+            << (c.display ? c.display : "(unset)") << " / " << (c.driver ? c.driver : "(unset)");
+    }
+    if (hadDisplay)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    if (hadDriver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }

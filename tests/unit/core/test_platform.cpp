@@ -1,5 +1,5 @@
-// Platform services: the configuration folder, resource lookup, key codes, logging and the
-// assertion report.
+// Platform services: the configuration folder (and which one XDG_CONFIG_HOME chooses), the
+// build tree's source data, resource lookup, key codes, logging and the assertion report.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -408,4 +408,142 @@ TEST(PlatformDeathTest, ReportFailureRequestsQuitBeforeAborting)
         testing::ExitedWithCode(3),
         "Assertion 'x > 0' failed at src/game/gamestate:7 in Tick\n"
         "quit requested\n$");
+}
+
+namespace
+{
+// Sets or unsets one environment variable for its lifetime, then puts the old value back.
+class EnvScope
+{
+public:
+    EnvScope(const char* name, const char* value) : mName(name)
+    {
+        const char* old = getenv(name);
+        mHad = old != nullptr;
+        if (mHad)
+            mOld = old;
+        Set(value);
+    }
+    ~EnvScope() { Set(mHad ? mOld.c_str() : nullptr); }
+    void Set(const char* value)
+    {
+        if (value == nullptr)
+            unsetenv(mName);
+        else
+            setenv(mName, value, 1);
+    }
+
+private:
+    const char* mName;
+    bool mHad = false;
+    std::string mOld;
+};
+} // namespace
+
+TEST(ConfigFolderChoice, XdgConfigHomeWinsUnlessOnlyTheOldFolderExists)
+{
+    vktest::TempDir home;
+    vktest::TempDir xdg;
+    const std::string old = home.Path() + "/.config/quillmoss";
+    const std::string fresh = xdg.Path() + "/quillmoss";
+    ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+    struct Case
+    {
+        const char* what;
+        bool homeSet;
+        const char* xdg; // "X" stands for the temporary folder
+        bool oldExists;
+        bool freshExists;
+        std::string folder;
+        std::string parent;
+    } cases[] = {
+        {"unset: the designed folder", true, nullptr, false, false, old, home.Path() + "/.config"},
+        {"unset, old folder there", true, nullptr, true, false, old, home.Path() + "/.config"},
+        {"set, nothing there yet", true, "X", false, false, fresh, xdg.Path()},
+        {"set, only the old folder", true, "X", true, false, old, home.Path() + "/.config"},
+        {"set, both folders", true, "X", true, true, fresh, xdg.Path()},
+        {"set, only the new folder", true, "X", false, true, fresh, xdg.Path()},
+        {"empty counts as unset", true, "", true, false, old, home.Path() + "/.config"},
+        {"relative is ignored", true, "rel/dir", false, false, old, home.Path() + "/.config"},
+        {"no HOME, set", false, "X", false, false, fresh, xdg.Path()},
+        {"no HOME, unset", false, nullptr, false, false, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.oldExists)
+        {
+            ASSERT_EQ(mkdir(old.c_str(), 0700), 0);
+        }
+        if (c.freshExists)
+        {
+            ASSERT_EQ(mkdir(fresh.c_str(), 0700), 0);
+        }
+        std::string given = c.xdg != nullptr && std::string(c.xdg) == "X" ? xdg.Path()
+                            : c.xdg != nullptr                            ? c.xdg
+                                                                          : "";
+        Platform::ConfigFolderChoice choice = Platform::ChooseConfigFolder(
+            c.homeSet ? home.Path().c_str() : nullptr, c.xdg != nullptr ? given.c_str() : nullptr);
+        EXPECT_EQ(choice.folder, c.folder);
+        EXPECT_EQ(choice.parent, c.parent);
+        // Choosing makes nothing.
+        EXPECT_EQ(Exists(fresh), c.freshExists);
+        EXPECT_EQ(Exists(old), c.oldExists);
+        rmdir(old.c_str());
+        rmdir(fresh.c_str());
+    }
+}
+
+TEST_F(PlatformTest, XdgConfigHomeFolderIsCreatedAndUsed)
+{
+    vktest::TempDir xdg;
+    setenv("HOME", mHome.Path().c_str(), 1);
+    // A base folder that does not exist yet is made too, as the specification asks.
+    const std::string base = xdg.Path() + "/config";
+    EnvScope scope("XDG_CONFIG_HOME", base.c_str());
+    EXPECT_EQ(FilesDir(), base + "/quillmoss");
+    EXPECT_EQ(mOut, CreatingLine(base) + CreatingLine(base + "/quillmoss"));
+    EXPECT_TRUE(IsFolder(base + "/quillmoss"));
+    EXPECT_FALSE(Exists(mHome.Path() + "/.config"));
+    // The message's folder list names the same folder without making anything.
+    EXPECT_EQ(Platform::DataFolders(false).front(), base + "/quillmoss");
+
+    // A value too long for a path is refused like a long HOME, naming the variable.
+    long limit = pathconf(".", _PC_PATH_MAX);
+    const size_t size = limit < 0 ? 8192 : static_cast<size_t>(limit);
+    const std::string longBase = "/" + std::string(size, 'x');
+    scope.Set(longBase.c_str());
+    EXPECT_EQ(FilesDir(), ".");
+    EXPECT_EQ(mErr, "XDG_CONFIG_HOME is too long for the configuration folder (a path of " +
+                        std::to_string(size - 1) +
+                        " bytes at most); using the working directory.\n");
+}
+
+TEST(BuildTreeAssets, TheFileBesideTheProgramNamesTheSourceAssets)
+{
+    vktest::TempDir tree;
+    const std::string program = tree.Path() + "/vaultkeep";
+    struct Case
+    {
+        const char* what;
+        const char* contents; // null: no file
+        std::string folder;
+    } cases[] = {
+        {"no file: an installed program", nullptr, ""},
+        {"an absolute path", "/src/tree/assets\n", "/src/tree/assets"},
+        {"without a newline", "/src/tree/assets", "/src/tree/assets"},
+        {"only the first line", "/a/assets\n/b/assets\n", "/a/assets"},
+        {"a relative path is refused", "assets\n", ""},
+        {"an empty file", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string marker = tree.File(Platform::kBuildTreeAssetsFile);
+        unlink(marker.c_str());
+        if (c.contents != nullptr)
+            tree.Write(Platform::kBuildTreeAssetsFile, c.contents);
+        EXPECT_EQ(Platform::BuildTreeAssetsFolder(program), c.folder);
+    }
+    EXPECT_EQ(Platform::BuildTreeAssetsFolder("vaultkeep"), "");
 }

@@ -1,0 +1,40 @@
+# Run by CPack after it has made the packages: puts the -dbgsym package right. CMake 3.25
+# writes its md5sums with the paths of its own staging folder, and the package has no
+# documentation folder; Debian's debug packages point theirs at the main package's. The
+# package is made again with dpkg-deb from its own contents, every file dated with
+# SOURCE_DATE_EPOCH, so the bytes still depend only on the sources.
+foreach(package ${CPACK_PACKAGE_FILES})
+  if(NOT package MATCHES "-dbgsym_[^/]*\\.ddeb$")
+    continue()
+  endif()
+  set(tree "${package}.tree")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not unpack ${package}")
+  endif()
+  file(MAKE_DIRECTORY "${tree}/usr/share/doc")
+  file(CREATE_LINK vaultkeep "${tree}/usr/share/doc/vaultkeep-dbgsym" SYMBOLIC)
+  file(GLOB_RECURSE debug_files RELATIVE "${tree}" "${tree}/usr/*.debug")
+  list(SORT debug_files)
+  set(sums "")
+  foreach(debug ${debug_files})
+    file(MD5 "${tree}/${debug}" sum)
+    string(APPEND sums "${sum}  ${debug}\n")
+  endforeach()
+  file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  if(NOT epoch STREQUAL "")
+    execute_process(COMMAND find "${tree}" -exec touch -h -d "@${epoch}" {} +
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "could not date the files of ${package}")
+    endif()
+  endif()
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${tree}" "${package}"
+                  OUTPUT_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not make ${package} again")
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
