@@ -230,7 +230,7 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
     }
     else
     {
-        sWindow = new Window("Vaultkeep", size, false);
+        sWindow = window_FromOptions("Vaultkeep", size);
         sWindow->Initialize();
         size = sWindow->GetSize();
     }
@@ -278,6 +278,7 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
     if (setup.recorder != nullptr)
         setup.recorder->Close();
 
+    window_SaveToOptions(sWindow);
     delete sWindow;
     sWindow = nullptr;
     delete sSystem;

@@ -57,8 +57,11 @@ void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Quit();
 // Monotonic clock in seconds; the only clock used for time steps.
 double GetSeconds();
-// Size of the current video mode in pixels.
+// Size of the current video mode in pixels; while a picture size is set, that size instead.
 Vector GetSize();
+// Makes GetSize report this size (the picture a scaled window shows) until it is set back to
+// (0, 0); the window's present step sets it.
+void SetPictureSize(int width, int height);
 // The per-user configuration folder, created on demand; heap string, the caller frees it.
 char* GetFilesDir();
 // Opens a file in the configuration folder for writing ("wb"), or null.
