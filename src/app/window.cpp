@@ -13,7 +13,7 @@
 
 namespace
 {
-Window* sActive = nullptr; // the initialised window, not owned
+Window* sActive = nullptr; // the program's window, made by window_FromOptions; not owned
 
 // The window manager may resize a window, not a full-screen one.
 const uint32_t kWindowedFlags = SDL_RESIZABLE;
@@ -68,7 +68,6 @@ void Window::Initialize()
         mWindowedSize = Size::Make(fit.width, fit.height);
     }
     Resize(mFullscreen ? mDesktopSize : mWindowedSize);
-    sActive = this;
 }
 
 void Window::Resize(Size size)
@@ -186,6 +185,7 @@ Window* window_FromOptions(std::string caption, Size picture)
     int height = video->GetInt("WindowHeight", 0);
     if (width > 0 && height > 0)
         window->SetWindowedSize(Size::Make(width, height));
+    sActive = window;
     return window;
 }
 

@@ -78,11 +78,12 @@ private:
 // The program's window as the options' Video section asks for it: Fullscreen=1 opens in full
 // screen, WindowWidth and WindowHeight (both positive) give the windowed size instead of the
 // picture's. The entry calls it before Initialize.
-Window* window_FromOptions(std::string caption, Size picture);
+Window* window_FromOptions(std::string caption, Size picture); // owned by the caller
 // At shutdown: writes the window's full-screen state and its resized windowed size to the
 // Video section and saves the options, when either changed during the run.
 void window_SaveToOptions(const Window* window);
-// The window the program shows, or null: headless runs and in-process tests have none.
+// The window window_FromOptions made (the program's), or null: headless runs have none, and
+// in-process tests make their own windows, which the options screen leaves alone.
 Window* window_Active();
 // Puts the active window into full screen or back, and lays the projection out again; does
 // nothing without a window or when it is already so. The options screen's check box calls it.
