@@ -23,6 +23,9 @@ int sWidth = 0, sHeight = 0;
 // The framebuffer drawn into when the capture began: the window's, or the offscreen picture
 // of a scaled window. Drawing goes back to it after the capture.
 GLint sTarget = 0;
+// Whether the kept picture is upside down: it is when it is copied into the window. A scaled
+// window's offscreen picture is a texture, stored the same way up as the kept one.
+bool sMirrored = true;
 
 // Framebuffer objects and blits are core from GL 3.0 and come with ARB_framebuffer_object.
 bool Supported()
@@ -84,8 +87,10 @@ bool layercache_Begin(int width, int height)
     // Upside down: the projection's y output negated. Every edge of an opaque layer drawn 1:1
     // lies on whole pixels, so the mirrored drawing covers and samples the same pixels.
     Matrix* projection = gl_PushProjection();
-    for (int column = 0; column < 4; column++)
-        projection->m[4 * column + 1] = -projection->m[4 * column + 1];
+    sMirrored = sTarget == 0;
+    if (sMirrored)
+        for (int column = 0; column < 4; column++)
+            projection->m[4 * column + 1] = -projection->m[4 * column + 1];
     return true;
 }
 
@@ -101,9 +106,9 @@ void layercache_Show()
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sFramebuffer);
-    // Turned the right way up by the copy itself.
-    glBlitFramebuffer(0, sHeight, sWidth, 0, 0, 0, sWidth, sHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    // Turned the right way up by the copy itself, when it was kept upside down.
+    glBlitFramebuffer(0, sMirrored ? sHeight : 0, sWidth, sMirrored ? 0 : sHeight, 0, 0, sWidth,
+                      sHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
