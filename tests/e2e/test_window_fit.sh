@@ -1,7 +1,8 @@
 # The window on screens of three sizes, each its own Xvfb: the window fits the screen, every
 # text of the title is on it, a click on the drawn "Options" and on the drawn "Start" works, F11
-# fills the screen and comes back, and Video_Fullscreen=1 starts in full screen. With
-# VK_WINDOW_SHOTS set to a folder, the screenshots of the title are kept there.
+# fills the screen and comes back, a resized window is remembered for the next start, and
+# Video_Fullscreen=1 starts in full screen. With VK_WINDOW_SHOTS set to a folder, the
+# screenshots of the title are kept there.
 source "$(dirname "$0")/lib.sh"
 
 OPTIONS="$HOME/.config/quillmoss/options"
@@ -172,9 +173,28 @@ check_screen() {
   # Start opens the level.
   click_drawn 540 480 200 64 "Start"
   poll 20 "the level" level_shows
+  if [ "$1" = 1920 ]; then
+    # A resize by the window manager (none runs here: xdotool resizes the window itself): the
+    # picture follows, and the next start opens at that size.
+    key Escape
+    poll 10 "the title before the resize" text_in 440 200 400 110 0.02
+    xdotool windowsize "$GAME_WINDOW" 1600 700
+    poll 10 "the resized window" eval '[ "$(window_size)" = 1600x700 ]'
+    fit 1600 700
+    title_on_screen
+  fi
   kill "$GAME_PID"
   wait_exit 20
   [ "$GAME_STATUS" = 0 ] || fail "the program ended with status $GAME_STATUS"
+  if [ "$1" = 1920 ]; then
+    grep -qx 'Video_WindowWidth=1600' "$OPTIONS" && grep -qx 'Video_WindowHeight=700' "$OPTIONS" ||
+      fail "the resized window's size was not saved: $(cat "$OPTIONS" 2>/dev/null)"
+    start_game
+    wait_window_of 1600x700
+    title_on_screen
+    kill "$GAME_PID"
+    wait_exit 20
+  fi
 
   # Video_Fullscreen=1 starts in full screen, and a click on the drawn Options works there.
   printf 'Video_Fullscreen=1\n' >"$OPTIONS"
