@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/system.h"
@@ -77,7 +78,10 @@ System* Env()
     }
     sSystem = new System();
     sSystem->mScreenMakers = screens_Makers();
-    sWindow = new Window("Vaultkeep", Size::Make(1280, 768), false);
+    // VK_BENCH_FULLSCREEN=1 measures the picture scaled into a full-screen window.
+    const char* fullscreen = getenv("VK_BENCH_FULLSCREEN");
+    sWindow = new Window("Vaultkeep", Size::Make(1280, 768),
+                         fullscreen != nullptr && strcmp(fullscreen, "1") == 0);
     sWindow->Initialize();
     Size size = sWindow->GetSize();
     sSystem->SurfaceCreated();

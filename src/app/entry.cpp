@@ -244,7 +244,7 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
     }
     else
     {
-        sWindow = new Window("Vaultkeep", size, false);
+        sWindow = window_FromOptions("Vaultkeep", size);
         sWindow->Initialize();
         size = sWindow->GetSize();
     }
@@ -292,6 +292,7 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
     if (setup.recorder != nullptr)
         setup.recorder->Close();
 
+    window_SaveToOptions(sWindow);
     delete sWindow;
     sWindow = nullptr;
     delete sSystem;

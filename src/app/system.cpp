@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "app/present.h"
 #include "app/replay.h"
 #include "audio/sound.h"
 #include "core/options.h"
@@ -61,6 +62,10 @@ void System::SurfaceCreated()
 
 void System::SurfaceChanged(int width, int height)
 {
+    // A scaled window is drawn at the picture's size offscreen, whatever the window's size.
+    Size drawn = present_DrawSize(width, height);
+    width = drawn.width;
+    height = drawn.height;
     glViewport(0, 0, width, height);
     Matrix::loadIdentity(gl_projection);
     Matrix::ortho(gl_projection, 0, static_cast<float>(width), static_cast<float>(height), 0, -1,
@@ -105,11 +110,13 @@ void System::Advance(float step)
 void System::DrawFrame()
 {
     VK_ASSERT_MSG(mCurrentState != nullptr, "mCurrentState != NULL");
+    present_BeginFrame();
     // A state that paints every pixel opaquely makes the clear invisible, and under software
     // GL a clear costs as much as a layer.
     if (!mCurrentState->CoversWindow())
         glClear(GL_COLOR_BUFFER_BIT);
     mCurrentState->Draw();
+    present_EndFrame();
 }
 
 void System::HandleEvents()

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/present.h"
 #include "app/system.h"
+#include "core/options.h"
 #include "core/platform.h"
 #include "render/imageloader.h"
 #include "render/resources.h"
@@ -52,18 +54,39 @@ void SetWindowIcon()
     }
     imageloader_destroy(icon);
 }
+
+Window* sActive = nullptr; // the program's window, made by window_FromOptions; not owned
+
+// The window manager may resize a window, not a full-screen one.
+const uint32_t kWindowedFlags = SDL_RESIZABLE;
+
+// Whether a key press is one of the full-screen toggles: F11, or Return with Alt held.
+bool IsFullscreenKey(const SDL_keysym& key)
+{
+    return key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0);
+}
+
+// A Return whose press toggled full screen: its release is not delivered either.
+bool sReturnSwallowed = false;
 } // namespace
 
 Window::Window(std::string caption, Size size, bool fullscreen)
     : mWindowedSize(size), mDesktopSize(Size::Make(0, 0)), mCaption(caption), mScreen(nullptr),
       mVideoFlags(SDL_HWSURFACE | SDL_OPENGL | SDL_DOUBLEBUF), mFullscreen(fullscreen),
-      mPointerPressed(false)
+      mPointerPressed(false), mPictureSize(size), mPressOnBar(false), mResized(false),
+      mContextLost(false)
 {
     if (fullscreen)
         mVideoFlags |= SDL_FULLSCREEN;
+    else
+        mVideoFlags |= kWindowedFlags;
 }
 
-Window::~Window() {}
+Window::~Window()
+{
+    if (sActive == this)
+        sActive = nullptr;
+}
 
 void Window::Initialize()
 {
@@ -79,21 +102,56 @@ void Window::Initialize()
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info != nullptr)
         mDesktopSize = Size::Make(info->current_w, info->current_h);
+    // On a small desktop the window would run off the screen: it opens at the largest size
+    // of its shape that fits, and the picture is scaled down into it.
+    if (mDesktopSize.width > 0 && mDesktopSize.height > 0 &&
+        (mWindowedSize.width > mDesktopSize.width || mWindowedSize.height > mDesktopSize.height))
+    {
+        PictureFit fit = present_Fit(mDesktopSize, mWindowedSize);
+        mWindowedSize = Size::Make(fit.width, fit.height);
+    }
     Resize(mFullscreen ? mDesktopSize : mWindowedSize);
 }
 
 void Window::Resize(Size size)
 {
+    SetMode(size, false);
+}
+
+void Window::SetMode(Size size, bool force)
+{
     int width = size.width < 1 ? 1 : size.width;
     int height = size.height < 1 ? 1 : size.height;
-    if (mScreen != nullptr && mScreen->w == width && mScreen->h == height)
+    if (!force && mScreen != nullptr && mScreen->w == width && mScreen->h == height)
         return;
+    bool hadMode = mScreen != nullptr;
     mScreen = SDL_SetVideoMode(width, height, 32, mVideoFlags);
     if (mScreen == nullptr)
     {
         fprintf(stderr, "Failed to set video mode: %dx%d at %dbpp\n", width, height, 32);
         exit(1);
     }
+    // Some platforms make a new GL context with a new video mode; the old one's objects are
+    // then gone and must be made again.
+    if (hadMode && present_ContextLost())
+        mContextLost = true;
+    present_MarkContext();
+    present_SetWindow(Size::Make(mScreen->w, mScreen->h), mPictureSize);
+}
+
+void Window::NoteResized(Size size)
+{
+    if (mFullscreen || size.width < 1 || size.height < 1)
+        return;
+    mWindowedSize = size;
+    mResized = true;
+}
+
+bool Window::TakeContextLost()
+{
+    bool lost = mContextLost;
+    mContextLost = false;
+    return lost;
 }
 
 Size Window::GetSize() const
@@ -105,16 +163,20 @@ Size Window::GetSize() const
 
 void Window::ToggleFullscreen()
 {
+    // The mode is set even when the sizes are equal (a desktop of the window's size): the
+    // flags are what changes.
     mFullscreen = !mFullscreen;
     if (mFullscreen)
     {
         mVideoFlags |= SDL_FULLSCREEN;
-        Resize(mDesktopSize);
+        mVideoFlags &= ~kWindowedFlags;
+        SetMode(mDesktopSize, true);
     }
     else
     {
         mVideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
-        Resize(mWindowedSize);
+        mVideoFlags |= kWindowedFlags;
+        SetMode(mWindowedSize, true);
     }
 }
 
@@ -127,7 +189,94 @@ void Window::PointerUpdate(System* system, int x, int y, uint8_t state)
     else if (!mPointerPressed && nowPressed)
         type = 1;
     mPointerPressed = nowPressed;
-    system->TouchEvent(0, type, x, y);
+    if (!present_Scaled())
+    {
+        system->TouchEvent(0, type, x, y);
+        return;
+    }
+    PictureFit fit = present_CurrentFit();
+    int px = 0, py = 0;
+    bool onPicture = present_MapPoint(fit, mPictureSize, x, y, &px, &py);
+    if (mPressOnBar)
+    {
+        if (type == 2)
+            mPressOnBar = false;
+        return;
+    }
+    if (!onPicture)
+    {
+        if (type == 1)
+        {
+            mPressOnBar = true;
+            return;
+        }
+        // A hover over a bar touches nothing; a drag from the picture stays at its edge, so
+        // that its release still arrives.
+        if (type == 0 && !mPointerPressed)
+            return;
+        present_ClampPoint(fit, mPictureSize, x, y, &px, &py);
+    }
+    system->TouchEvent(0, type, px, py);
+}
+
+Window* window_FromOptions(std::string caption, Size picture)
+{
+    Properties* video = Options.GetSection("Video");
+    bool fullscreen = video->GetInt("Fullscreen", 0) != 0;
+    Window* window = new Window(caption, picture, fullscreen);
+    int width = video->GetInt("WindowWidth", 0);
+    int height = video->GetInt("WindowHeight", 0);
+    if (width > 0 && height > 0)
+        window->SetWindowedSize(Size::Make(width, height));
+    sActive = window;
+    return window;
+}
+
+void window_SaveToOptions(const Window* window)
+{
+    if (window == nullptr)
+        return;
+    Properties* video = Options.GetSection("Video");
+    bool changed = false;
+    if ((video->GetInt("Fullscreen", 0) != 0) != window->IsFullscreen())
+    {
+        video->Set("Fullscreen", window->IsFullscreen() ? 1 : 0);
+        changed = true;
+    }
+    if (window->WasResized())
+    {
+        Size size = window->GetWindowedSize();
+        video->Set("WindowWidth", size.width);
+        video->Set("WindowHeight", size.height);
+        changed = true;
+    }
+    if (changed)
+        Options.Save();
+}
+
+Window* window_Active()
+{
+    return sActive;
+}
+
+namespace
+{
+void SetFullscreen(System* system, Window* window, bool fullscreen)
+{
+    // A window without a video mode (the event tests' own) has nothing to switch.
+    if (window == nullptr || window->GetSize().width == 0 || window->IsFullscreen() == fullscreen)
+        return;
+    window->ToggleFullscreen();
+    if (window->TakeContextLost())
+        system->SurfaceCreated();
+    Size size = window->GetSize();
+    system->SurfaceChanged(size.width, size.height);
+}
+} // namespace
+
+void window_SetFullscreen(System* system, bool fullscreen)
+{
+    SetFullscreen(system, sActive, fullscreen);
 }
 
 void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
@@ -135,11 +284,26 @@ void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
     switch (event.type)
     {
     case SDL_KEYDOWN:
+        if (IsFullscreenKey(event.key.keysym))
+        {
+            // Alt+Return is not also a Return for the screen (the title would start a level).
+            if (event.key.keysym.sym == SDLK_RETURN)
+                sReturnSwallowed = true;
+            else
+                system->KeyDown(Platform::TranslateKey(event.key.keysym.sym));
+            SetFullscreen(system, window, !window->IsFullscreen());
+            break;
+        }
         system->KeyDown(Platform::TranslateKey(event.key.keysym.sym));
         if (event.key.keysym.sym == SDLK_F5)
             Resources::I->Reload();
         break;
     case SDL_KEYUP:
+        if (event.key.keysym.sym == SDLK_RETURN && sReturnSwallowed)
+        {
+            sReturnSwallowed = false;
+            break;
+        }
         system->KeyUp(Platform::TranslateKey(event.key.keysym.sym));
         break;
     case SDL_MOUSEMOTION:
@@ -166,7 +330,10 @@ void window_HandleEvent(System* system, Window* window, const SDL_Event& event)
         break;
     case SDL_VIDEORESIZE:
     {
+        window->NoteResized(Size::Make(event.resize.w, event.resize.h));
         window->Resize(Size::Make(event.resize.w, event.resize.h));
+        if (window->TakeContextLost())
+            system->SurfaceCreated();
         // The projection needs a non-zero extent; pass the clamped size the window really has.
         int width = event.resize.w < 1 ? 1 : event.resize.w;
         int height = event.resize.h < 1 ? 1 : event.resize.h;

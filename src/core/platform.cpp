@@ -20,6 +20,10 @@ char* mServerAddressOverride = nullptr;
 
 namespace
 {
+// The picture size GetSize reports while a scaled window shows it; 0 when none is set.
+int sPictureWidth = 0;
+int sPictureHeight = 0;
+
 void VLog(FILE* stream, const char* format, va_list args)
 {
     vfprintf(stream, format, args);
@@ -128,6 +132,9 @@ double GetSeconds()
 
 Vector GetSize()
 {
+    // A scaled window shows a picture of fixed size: the screens lay themselves out in it.
+    if (sPictureWidth > 0 && sPictureHeight > 0)
+        return Vector(static_cast<float>(sPictureWidth), static_cast<float>(sPictureHeight));
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info == nullptr)
         return Vector(0, 0);
@@ -164,6 +171,12 @@ ConfigFolderChoice ChooseConfigFolder(const char* home, const char* xdgConfigHom
         choice.variable = "HOME";
     }
     return choice;
+}
+
+void SetPictureSize(int width, int height)
+{
+    sPictureWidth = width;
+    sPictureHeight = height;
 }
 
 char* GetFilesDir()

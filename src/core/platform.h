@@ -57,7 +57,7 @@ void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Quit();
 // Monotonic clock in seconds; the only clock used for time steps.
 double GetSeconds();
-// Size of the current video mode in pixels.
+// Size of the current video mode in pixels; while a picture size is set, that size instead.
 Vector GetSize();
 // Where the per-user folder is for given values of HOME and XDG_CONFIG_HOME.
 struct ConfigFolderChoice
@@ -70,6 +70,9 @@ struct ConfigFolderChoice
 // "$HOME/.config/quillmoss" exists (then that one, so that nobody loses settings or levels);
 // otherwise "$HOME/.config/quillmoss". Either value may be null; nothing is made.
 ConfigFolderChoice ChooseConfigFolder(const char* home, const char* xdgConfigHome);
+// Makes GetSize report this size (the picture a scaled window shows) until it is set back to
+// (0, 0); the window's present step sets it.
+void SetPictureSize(int width, int height);
 // The per-user configuration folder (ChooseConfigFolder's, or "-c"), created on demand; heap
 // string, the caller frees it.
 char* GetFilesDir();

@@ -20,6 +20,12 @@ long sCaptures = 0;
 GLuint sFramebuffer = 0; // GL names of the kept picture, 0 before the first one
 GLuint sTexture = 0;
 int sWidth = 0, sHeight = 0;
+// The framebuffer drawn into when the capture began: the window's, or the offscreen picture
+// of a scaled window. Drawing goes back to it after the capture.
+GLint sTarget = 0;
+// Whether the kept picture is upside down: it is when it is copied into the window. A scaled
+// window's offscreen picture is a texture, stored the same way up as the kept one.
+bool sMirrored = true;
 
 // Framebuffer objects and blits are core from GL 3.0 and come with ARB_framebuffer_object.
 bool Supported()
@@ -56,6 +62,7 @@ bool layercache_Begin(int width, int height)
     }
     GLint texture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &sTarget);
     if (width != sWidth || height != sHeight)
     {
         glBindTexture(GL_TEXTURE_2D, sTexture);
@@ -72,7 +79,7 @@ bool layercache_Begin(int width, int height)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(sTarget));
         sEnabled = false; // it will not work any better next frame
         return false;
     }
@@ -80,25 +87,29 @@ bool layercache_Begin(int width, int height)
     // Upside down: the projection's y output negated. Every edge of an opaque layer drawn 1:1
     // lies on whole pixels, so the mirrored drawing covers and samples the same pixels.
     Matrix* projection = gl_PushProjection();
-    for (int column = 0; column < 4; column++)
-        projection->m[4 * column + 1] = -projection->m[4 * column + 1];
+    sMirrored = sTarget == 0;
+    if (sMirrored)
+        for (int column = 0; column < 4; column++)
+            projection->m[4 * column + 1] = -projection->m[4 * column + 1];
     return true;
 }
 
 void layercache_End()
 {
     gl_PopProjection();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(sTarget));
 }
 
 void layercache_Show()
 {
+    // Into whatever is drawn into now: the window, or a scaled window's offscreen picture.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Turned the right way up by the copy itself.
-    glBlitFramebuffer(0, sHeight, sWidth, 0, 0, 0, sWidth, sHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Turned the right way up by the copy itself, when it was kept upside down.
+    glBlitFramebuffer(0, sMirrored ? sHeight : 0, sWidth, sMirrored ? 0 : sHeight, 0, 0, sWidth,
+                      sHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
 void layercache_SetEnabled(bool enabled)

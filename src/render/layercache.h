@@ -9,9 +9,11 @@
 // leaves the window's framebuffer bound, when this GL has no framebuffer objects or blits, the
 // picture cannot be made, or the cache is switched off.
 bool layercache_Begin(int width, int height);
-// Ends the drawing begun by layercache_Begin: the window's framebuffer is bound again.
+// Ends the drawing begun by layercache_Begin: the framebuffer drawn into before it (the
+// window's, or a scaled window's offscreen picture) is bound again.
 void layercache_End();
-// Copies the kept picture, pixel for pixel, into the window's framebuffer at its origin.
+// Copies the kept picture, pixel for pixel, into the framebuffer drawn into now, at its
+// origin.
 void layercache_Show();
 // Switches the cache on (the default) or off; tests use it to draw without it.
 void layercache_SetEnabled(bool enabled);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/system.h"
+#include "app/window.h"
 #include "core/options.h"
 #include "core/platform.h"
 #include "core/pointer.h"
@@ -32,6 +33,7 @@ enum
     FocusMusic,
     FocusEffects,
     FocusPause,
+    FocusFullscreen,
     FocusFirstAssist,
     FocusBack = FocusFirstAssist + OptionsState::kAssistCount,
     FocusCount
@@ -52,6 +54,8 @@ const AssistSetting kAssistSettings[OptionsState::kAssistCount] = {
 const float kCheckHeight = 40.0f;
 const float kCheckSpacing = 44.0f;
 const float kAssistsScale = 0.06f;
+// The full-screen switch shares the pause switch's row, at its right end.
+const float kFullscreenWidth = 200.0f;
 
 bool Inside(Rectangle r, Vector p)
 {
@@ -89,6 +93,9 @@ OptionsState::OptionsState(System* system, State* back)
     mPauseOnFocusLoss =
         new CheckBox("Pause when the window loses focus", true, util::Callback<void(int)>());
     mPauseOnFocusLoss->SetTextScale(kControlScale);
+    mFullscreen = new CheckBox("Full screen", false,
+                               util::Callback<void(int)>(&OptionsState::FullscreenChanged, this));
+    mFullscreen->SetTextScale(kControlScale);
     mAssistsHeading = new TextLabel("Assists");
     mAssistsHeading->SetTextScale(kAssistsScale);
     for (int i = 0; i < kAssistCount; i++)
@@ -98,9 +105,9 @@ OptionsState::OptionsState(System* system, State* back)
     }
     mBack = new CBTextButton("Back", util::Callback<void()>(&OptionsState::BackPressed, this));
     mBack->SetTextScale(kControlScale);
-    collector.widgets = {
-        mRoot,           mLayout,     mHeading,    mMusic,      mEffects, mPauseOnFocusLoss,
-        mAssistsHeading, mAssists[0], mAssists[1], mAssists[2], mBack};
+    collector.widgets = {mRoot,       mLayout,           mHeading,    mMusic,
+                         mEffects,    mPauseOnFocusLoss, mFullscreen, mAssistsHeading,
+                         mAssists[0], mAssists[1],       mAssists[2], mBack};
 
     mRoot->setContent(mLayout);
     Rectangle none(Vector(0, 0), Vector(0, 0));
@@ -108,6 +115,7 @@ OptionsState::OptionsState(System* system, State* back)
     mLayout->addChild(mMusic, none);
     mLayout->addChild(mEffects, none);
     mLayout->addChild(mPauseOnFocusLoss, none);
+    mLayout->addChild(mFullscreen, none);
     mLayout->addChild(mAssistsHeading, none);
     for (CheckBox* box : mAssists)
         mLayout->addChild(box, none);
@@ -127,7 +135,10 @@ void OptionsState::Place()
     mLayout->setChildPosition(mEffects, Vector(left, s.y * 0.32f + 96));
     mLayout->setChildSize(mEffects, Vector(kWidth, kSliderHeight));
     mLayout->setChildPosition(mPauseOnFocusLoss, Vector(left, s.y * 0.32f + 192));
-    mLayout->setChildSize(mPauseOnFocusLoss, Vector(kWidth, 48));
+    mLayout->setChildSize(mPauseOnFocusLoss, Vector(kWidth - kFullscreenWidth, 48));
+    mLayout->setChildPosition(mFullscreen,
+                              Vector(left + kWidth - kFullscreenWidth, s.y * 0.32f + 192));
+    mLayout->setChildSize(mFullscreen, Vector(kFullscreenWidth, 48));
     // The assists' group under the pause switch, then Back.
     float assists = s.y * 0.32f + 248;
     mLayout->setChildPosition(mAssistsHeading, Vector(left, assists));
@@ -144,8 +155,8 @@ void OptionsState::Place()
 
 Rectangle OptionsState::RectOf(int index) const
 {
-    Widget* widgets[FocusCount] = {
-        mMusic, mEffects, mPauseOnFocusLoss, mAssists[0], mAssists[1], mAssists[2], mBack};
+    Widget* widgets[FocusCount] = {mMusic,      mEffects,    mPauseOnFocusLoss, mFullscreen,
+                                   mAssists[0], mAssists[1], mAssists[2],       mBack};
     return mLayout->getChildRectangle(widgets[index]);
 }
 
@@ -162,6 +173,11 @@ Rectangle OptionsState::GetEffectsRect() const
 Rectangle OptionsState::GetPauseRect() const
 {
     return RectOf(FocusPause);
+}
+
+Rectangle OptionsState::GetFullscreenRect() const
+{
+    return RectOf(FocusFullscreen);
 }
 
 Rectangle OptionsState::GetAssistRect(int assist) const
@@ -189,6 +205,11 @@ void OptionsState::EnterState()
         sliders[i]->callback = callback;
     }
     mPauseOnFocusLoss->checked = options_GameSwitch("PauseOnFocusLoss", true);
+    // What the window is now (F11 may have switched it); without one, what the options say.
+    Window* window = window_Active();
+    mFullscreen->checked = window != nullptr
+                               ? window->IsFullscreen()
+                               : Options.GetSection("Video")->GetInt("Fullscreen", 0) != 0;
     for (int i = 0; i < kAssistCount; i++)
         mAssists[i]->checked = options_GameSwitch(kAssistSettings[i].key, false);
     Place();
@@ -196,6 +217,7 @@ void OptionsState::EnterState()
     SetSliderColor(mMusic, kWhite);
     SetSliderColor(mEffects, kWhite);
     SetCheckColor(mPauseOnFocusLoss, kWhite);
+    SetCheckColor(mFullscreen, kWhite);
     for (CheckBox* box : mAssists)
         SetCheckColor(box, kWhite);
     mBack->SetTextColor(kWhite);
@@ -250,6 +272,7 @@ void OptionsState::PointerMoved(Pointer* pointer)
     SetSliderColor(mMusic, control == FocusMusic ? kRed : kWhite);
     SetSliderColor(mEffects, control == FocusEffects ? kRed : kWhite);
     SetCheckColor(mPauseOnFocusLoss, control == FocusPause ? kRed : kWhite);
+    SetCheckColor(mFullscreen, control == FocusFullscreen ? kRed : kWhite);
     for (int i = 0; i < kAssistCount; i++)
         SetCheckColor(mAssists[i], control == FocusFirstAssist + i ? kRed : kWhite);
     mBack->SetTextColor(control == FocusBack ? kRed : kWhite);
@@ -286,6 +309,8 @@ void OptionsState::KeyDown(unsigned int modifiers, int key)
     case Platform::KeySpace:
         if (mFocus == FocusPause)
             mPauseOnFocusLoss->Toggle();
+        else if (mFocus == FocusFullscreen)
+            mFullscreen->Toggle();
         else if (mFocus >= FocusFirstAssist && mFocus < FocusBack)
             mAssists[mFocus - FocusFirstAssist]->Toggle();
         else if (mFocus == FocusBack)
@@ -309,6 +334,8 @@ void OptionsState::OnBack()
     options_SetChangedSwitch("PauseOnFocusLoss", mPauseOnFocusLoss->checked, true);
     for (int i = 0; i < kAssistCount; i++)
         options_SetChangedSwitch(kAssistSettings[i].key, mAssists[i]->checked, false);
+    // Windowed is the default: the key is written once full screen has been chosen.
+    options_SetChangedInt("Video", "Fullscreen", mFullscreen->checked ? 1 : 0, 0);
     Options.Save();
     mSystem->ChangeState(mBackState);
 }
@@ -328,6 +355,12 @@ void OptionsState::EffectsChanged(void* self, int value)
         state->mPreview.Play();
         state->mLastPreview = now;
     }
+}
+
+void OptionsState::FullscreenChanged(void* self, int checked)
+{
+    OptionsState* state = static_cast<OptionsState*>(self);
+    window_SetFullscreen(state->mSystem, checked != 0);
 }
 
 void OptionsState::BackPressed(void* self)

@@ -1,6 +1,6 @@
 // The options screen, reached from the title: music and effects volumes, applied as they move,
-// the pause-on-focus-loss switch, the assists (rules beyond the designed game, each off by
-// default), and Back, which saves them to the options file.
+// the pause-on-focus-loss switch, full screen (applied at once), the assists (rules beyond the
+// designed game, each off by default), and Back, which saves them to the options file.
 #pragma once
 
 #include "audio/sound.h"
@@ -40,6 +40,7 @@ public:
     Rectangle GetMusicRect() const;
     Rectangle GetEffectsRect() const;
     Rectangle GetPauseRect() const;
+    Rectangle GetFullscreenRect() const;
     // The assists' check boxes: 0 squad returns fire, 1 attacks follow, 2 spread on a move.
     Rectangle GetAssistRect(int assist) const;
     Rectangle GetBackRect() const;
@@ -47,6 +48,7 @@ public:
     Slider* mMusic; // owned by the collector, as every widget below
     Slider* mEffects;
     CheckBox* mPauseOnFocusLoss;
+    CheckBox* mFullscreen; // beside the pause switch; saved as Video_Fullscreen
     // The assists' check boxes, in the order of GetAssistRect, and their options keys.
     static const int kAssistCount = 3;
     CheckBox* mAssists[kAssistCount];
@@ -57,6 +59,7 @@ private:
     static void MusicChanged(void* self, int value);
     static void EffectsChanged(void* self, int value);
     static void BackPressed(void* self);
+    static void FullscreenChanged(void* self, int checked);
     // Places every control from the window size.
     void Place();
     void SetFocusIndex(int index);

@@ -99,6 +99,7 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
         bool pause;
         int focus;
         bool firstAssist = false;
+        bool fullscreen = false;
     } cases[] = {
         {"nothing", {}, 75, 75, true, 0},
         {"right on the music", {P::KeyRight}, 80, 75, true, 0},
@@ -111,22 +112,31 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
          75,
          true,
          2},
-        {"space on the first assist",
+        {"space on full screen",
          {P::KeyTab, P::KeyTab, P::KeyTab, P::KeySpace},
          75,
          75,
          true,
          3,
+         false,
          true},
-        {"return on the last assist", {kShiftTab, kShiftTab, P::KeyReturn}, 75, 75, true, 5},
+        {"space on the first assist",
+         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeySpace},
+         75,
+         75,
+         true,
+         4,
+         true},
+        {"return on the last assist", {kShiftTab, kShiftTab, P::KeyReturn}, 75, 75, true, 6},
         {"tab wraps round",
-         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyLeft},
+         {P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyTab,
+          P::KeyLeft},
          70,
          75,
          true,
          0},
-        {"shift+tab goes back to Back", {kShiftTab}, 75, 75, true, 6},
-        {"up from the music is Back", {P::KeyUp, P::KeyLeft}, 75, 75, true, 6},
+        {"shift+tab goes back to Back", {kShiftTab}, 75, 75, true, 7},
+        {"up from the music is Back", {P::KeyUp, P::KeyLeft}, 75, 75, true, 7},
         {"space on a slider does nothing", {P::KeySpace, P::KeyReturn}, 75, 75, true, 0},
         {"the top is 100", std::vector<int>(8, P::KeyRight), 100, 75, true, 0},
         {"the bottom is 0", std::vector<int>(20, P::KeyLeft), 0, 75, true, 0},
@@ -146,7 +156,8 @@ TEST_F(OptionsScreenTest, KeysMoveTheFocusAndTheSlidersAndApplyAtOnce)
         EXPECT_EQ(mScreen->mFocus, c.focus) << c.name;
         EXPECT_EQ(mScreen->mAssists[0]->checked, c.firstAssist) << c.name;
         EXPECT_FALSE(mScreen->mAssists[1]->checked) << c.name;
-        EXPECT_EQ(mScreen->mAssists[2]->checked, c.focus == 5) << c.name;
+        EXPECT_EQ(mScreen->mAssists[2]->checked, c.focus == 6) << c.name;
+        EXPECT_EQ(mScreen->mFullscreen->checked, c.fullscreen) << c.name;
         EXPECT_EQ(mSystem->mNextState, nullptr) << c.name;
     }
 }
@@ -170,11 +181,12 @@ TEST_F(OptionsScreenTest, EnteringShowsWhatIsSetNow)
 TEST_F(OptionsScreenTest, BackSavesWhatWasChangedAndReturns)
 {
     namespace P = Platform;
-    Keys({P::KeyLeft, P::KeyTab, P::KeyRight, P::KeyTab, P::KeySpace, P::KeyTab, P::KeySpace,
-          P::KeyTab, P::KeyTab, P::KeyTab, P::KeyReturn});
+    Keys({P::KeyLeft, P::KeyTab, P::KeyRight, P::KeyTab, P::KeySpace, P::KeyTab, P::KeyTab,
+          P::KeySpace, P::KeyTab, P::KeyTab, P::KeyTab, P::KeyReturn});
     EXPECT_EQ(mSystem->mNextState, mTitle.get());
     // The two assists left as they were shown are not stored: the file keeps its own (here no)
-    // value for them, and another game's change to them survives.
+    // value for them, and another game's change to them survives. Full screen left off is the
+    // default, and a default is not written.
     EXPECT_EQ(vktest::ReadFileBytes(mDir.File("options")),
               "Game_PauseOnFocusLoss=0\nGame_SquadReturnsFire=1\nSound_MusicVolume=70\n"
               "Sound_SampleVolume=80\n");
@@ -185,6 +197,45 @@ TEST_F(OptionsScreenTest, BackSavesWhatWasChangedAndReturns)
     EXPECT_EQ(Options.GetSection("Sound")->GetInt("SampleVolume", -1), 80);
     EXPECT_EQ(Options.GetSection("Game")->GetInt("PauseOnFocusLoss", -1), 0);
     EXPECT_EQ(Options.GetSection("Game")->GetInt("SquadReturnsFire", -1), 1);
+}
+
+// Without a window (as here) the switch changes no video mode; what it saves is what the next
+// start opens with.
+TEST_F(OptionsScreenTest, FullScreenIsSavedAsChosenAndShownFromTheOptions)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stored; // the Video_Fullscreen value before, or null for none
+        bool shown;         // the check box on entering
+        bool press;         // whether the check box is pressed before Back
+        const char* saved;  // the line Back writes, or null for none
+    } cases[] = {
+        {"no setting, untouched", nullptr, false, false, nullptr},
+        {"no setting, pressed", nullptr, false, true, "Video_Fullscreen=1\n"},
+        {"on, untouched", "1", true, false, "Video_Fullscreen=1\n"},
+        {"on, pressed off", "1", true, true, "Video_Fullscreen=0\n"},
+        {"off, pressed on", "0", false, true, "Video_Fullscreen=1\n"},
+    };
+    for (const Case& c : cases)
+    {
+        Options.Reset();
+        if (c.stored != nullptr)
+            Options.GetSection("Video")->Set("Fullscreen", c.stored);
+        mSystem->mNextState = nullptr;
+        mScreen->EnterState();
+        EXPECT_EQ(mScreen->mFullscreen->checked, c.shown) << c.name;
+        if (c.press)
+            Press(Center(mScreen->GetFullscreenRect()));
+        EXPECT_EQ(mScreen->mFocus, c.press ? 3 : 0) << c.name;
+        mScreen->KeyDown(0, Platform::KeyEscape);
+        std::string file = vktest::ReadFileBytes(mDir.File("options"));
+        if (c.saved == nullptr)
+            EXPECT_EQ(file.find("Video_"), std::string::npos) << c.name;
+        else
+            EXPECT_NE(file.find(c.saved), std::string::npos) << c.name << ": " << file;
+    }
+    mSystem->mNextState = nullptr;
 }
 
 TEST_F(OptionsScreenTest, EscapeIsBackAndAPendingSwitchIsNotRequestedTwice)
@@ -219,7 +270,7 @@ TEST_F(OptionsScreenTest, PressesWorkOnEveryControl)
     {
         Press(Center(mScreen->GetAssistRect(i)));
         EXPECT_TRUE(mScreen->mAssists[i]->checked) << i;
-        EXPECT_EQ(mScreen->mFocus, 3 + i);
+        EXPECT_EQ(mScreen->mFocus, 4 + i);
     }
     Press(Center(mScreen->GetAssistRect(1)));
     EXPECT_FALSE(mScreen->mAssists[1]->checked);

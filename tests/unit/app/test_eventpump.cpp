@@ -1,11 +1,13 @@
 // The event pump's translation of SDL events: pointer 0 by the pressed-memory rule, key codes,
-// F5, keyboard focus and iconifying, and the window's close request.
+// F5, keyboard focus and iconifying, the window's close request, picture pixels in a scaled
+// window and the full-screen keys.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <string>
 #include <vector>
 
+#include "app/present.h"
 #include "app/system.h"
 #include "app/window.h"
 #include "core/platform.h"
@@ -192,4 +194,57 @@ TEST(Window, SizeBeforeInitializeIsZero)
     Window window("Vaultkeep", Size::Make(1280, 768), false);
     EXPECT_EQ(window.GetSize().width, 0);
     EXPECT_EQ(window.GetSize().height, 0);
+}
+
+// In a scaled window the screens see picture pixels; a press on a bar, its drag and its
+// release reach nothing, and a drag that leaves the picture is held at its edge.
+TEST_F(EventPumpTest, ScaledWindowDeliversPicturePixels)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SDL_Event> events;
+        Events expected;
+    } cases[] = {
+        {"a click on the picture",
+         {Motion(0, 960, 540), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 960, 540),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 960, 540)},
+         {"move@640,384", "down@640,384", "up@640,384"}},
+        {"a click on a bar",
+         {Motion(0, 30, 540), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 540),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 540)},
+         {}},
+        {"a press on a bar dragged onto the picture",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 540), Motion(SDL_BUTTON(1), 960, 540),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 960, 540), Motion(0, 960, 540)},
+         {"move@640,384"}},
+        {"a drag from the picture onto a bar",
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 960, 540), Motion(SDL_BUTTON(1), 1900, 540),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1910, 540)},
+         {"down@640,384", "move@1279,384", "up@1279,384"}},
+    };
+    present_SetWindow(Size::Make(1920, 1080), Size::Make(1280, 768));
+    for (const Case& c : cases)
+    {
+        mState->events.clear();
+        for (const SDL_Event& e : c.events)
+            window_HandleEvent(&mSystem, &mWindow, e);
+        mSystem.HandleEvents();
+        EXPECT_EQ(mState->events, c.expected) << c.name;
+    }
+    present_SetWindow(Size::Make(1280, 768), Size::Make(1280, 768));
+}
+
+// F11 and Alt+Return belong to the window: Alt+Return is no Return for the screen. (This
+// window has no video mode, so there is nothing to switch.)
+TEST_F(EventPumpTest, AltReturnIsNotAReturn)
+{
+    SDL_Event altDown = Key(SDL_KEYDOWN, SDLK_RETURN);
+    altDown.key.keysym.mod = KMOD_LALT;
+    SDL_Event altUp = Key(SDL_KEYUP, SDLK_RETURN);
+    altUp.key.keysym.mod = KMOD_LALT;
+    Feed({altDown, altUp, Key(SDL_KEYDOWN, SDLK_RETURN), Key(SDL_KEYUP, SDLK_RETURN)});
+    std::string ret = std::to_string(Platform::KeyReturn);
+    EXPECT_EQ(mState->events, Events({"key+" + ret, "key-" + ret}));
+    EXPECT_FALSE(mWindow.IsFullscreen());
 }
