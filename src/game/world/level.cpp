@@ -89,6 +89,11 @@ void Level::Update(float seconds)
         mStatus = StatusWon;
     mTicks++;
 
+    // Whether the removal pass may find anything: an object marked removed by the ticks, seen
+    // as the moves go by, or one admitted marked. Only the blockers' Collides could mark one
+    // during the moves, and the game's own doors change nothing when asked.
+    bool anyRemoved = false;
+    bool movesMarkNothing;
     {
         // Ticks and moves never change mObjects (new objects wait in the spawn queue), so one
         // kind index serves both phases.
@@ -97,18 +102,24 @@ void Level::Update(float seconds)
             mObjects[i]->Tick();
         // Most objects stand still; MoveObject would return at once for them.
         for (size_t i = 0; i < mObjects.size(); i++)
-            if (!(mObjects[i]->mPosition == mObjects[i]->mDesiredPosition))
-                MoveObject(mObjects[i], mObjects[i]->mPosition, mObjects[i]->mDesiredPosition);
+        {
+            GameObject* object = mObjects[i];
+            if (!(object->mPosition == object->mDesiredPosition))
+                MoveObject(object, object->mPosition, object->mDesiredPosition);
+            anyRemoved = anyRemoved || object->mRemoved;
+        }
+        movesMarkNothing = mIndexForeignBlockers == 0;
     }
 
     while (!mSpawnQueue.empty())
     {
+        anyRemoved = anyRemoved || mSpawnQueue.front()->mRemoved;
         Spawn(mSpawnQueue.front());
         mSpawnQueue.pop();
     }
 
     // The last object takes a removed one's place, and that slot is examined again.
-    size_t i = 0;
+    size_t i = movesMarkNothing && !anyRemoved ? mObjects.size() : 0;
     while (i < mObjects.size())
     {
         GameObject* object = mObjects[i];

@@ -223,5 +223,10 @@ private:
     // still holds; and how many blockers of the index are not of the game's door classes.
     std::vector<std::pair<GameObject*, Vector>> mIndexDoorPlaces;
     size_t mIndexForeignBlockers = 0;
+    // The live list the kind lists were sorted from (of GameObject*, not owned), and the count
+    // of destroyed objects then (gameobject_CountDestroyed); mIndexSorted once there is one.
+    std::vector<GameObject*> mIndexSortedObjects;
+    unsigned long mIndexSortedDestroyed = 0;
+    bool mIndexSorted = false;
     SilentLevelEvents mSilence;
 };

@@ -94,6 +94,19 @@ Level::IndexScope::~IndexScope()
 
 void Level::BuildIndex()
 {
+    // The same live list as at the last update, with no object destroyed since, holds the same
+    // objects: the kinds are those sorted then. Most updates admit and remove nothing.
+    unsigned long destroyed = gameobject_CountDestroyed();
+    if (mIndexSorted && destroyed == mIndexSortedDestroyed && mObjects == mIndexSortedObjects)
+    {
+        mIndexedData = mObjects.data();
+        mIndexedSize = mObjects.size();
+        IndexDoorTiles();
+        return;
+    }
+    mIndexSorted = true;
+    mIndexSortedDestroyed = destroyed;
+    mIndexSortedObjects = mObjects;
     mIndexUnits.clear();
     mIndexIntruders.clear();
     mIndexDoors.clear();
