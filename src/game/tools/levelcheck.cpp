@@ -297,21 +297,40 @@ void CheckSecrets(Level* game, const std::vector<EntryDoor*>& entries,
             text += " of " + std::to_string(playable_ToInt(secrets[i]->mSize.x / kTileSize)) +
                     " x " + std::to_string(playable_ToInt(secrets[i]->mSize.y / kTileSize)) +
                     " tiles here";
+        // Intruders make for the first secret of the live list alone, which is the first
+        // whose top-left corner the scan meets (top row first).
+        IVec first = TileUnder(secrets[0]->mPosition);
+        std::string firstAt = "(" + std::to_string(first.x) + ", " + std::to_string(first.y) + ")";
         if (noEntry)
             text += ": the level has no entry door, so no intruder ever comes and the level is "
                     "won by waiting. Add an entry door (blue) to an outer wall.";
-        else if (open != nullptr)
-        {
-            IVec at = TileUnder(open->mPosition);
-            text += " from any entry door, even through broken doors. The level can still be "
-                    "lost: intruders can reach the secret at (" +
-                    std::to_string(at.x) + ", " + std::to_string(at.y) +
-                    "). Open a way from an entry door to this one if it should be in play.";
-        }
-        else
+        else if (open == nullptr)
             text += std::string(" from any entry door, even through broken doors") +
                     (secrets.size() > 1 ? ", nor any other secret" : "") +
                     ", so the level cannot be lost. Open a way from an entry door to it.";
+        else if (reached[0])
+            text += " from any entry door, even through broken doors. The level can still be "
+                    "lost: intruders make for the first secret of the level, at " +
+                    firstAt +
+                    ", and can reach it. Open a way from an entry door to this one if it "
+                    "should be in play.";
+        else
+        {
+            IVec at = TileUnder(open->mPosition);
+            std::string openAt = "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+            if (i == 0)
+                text += " from any entry door, even through broken doors, yet intruders make "
+                        "for it, the first secret of the level (top row first), and never for "
+                        "the one at " +
+                        openAt +
+                        " that they could reach: the level is lost only if one of them passes "
+                        "over that one while it hunts a unit. Open a way from an entry door to "
+                        "this one, or move the reachable one above it.";
+            else
+                text += " from any entry door, even through broken doors, nor the first "
+                        "secret of the level, at " +
+                        firstAt + ", which intruders make for.";
+        }
         out->push_back(Warning(LevelCheckRule::SecretReach, corner.x, corner.y, text));
     }
     for (Door* door : broken)

@@ -13,8 +13,11 @@ class Level;
 const int kLevelCheckMaxWidth = 39;
 const int kLevelCheckMaxHeight = 22;
 // The idle squad's simulation: how many runs, each with the intruders' arrival at its own
-// phase.
+// phase, and the most intruders in play at once before a run is stopped (more than one entry
+// door lets in during a whole level): each searches its way again and again, so a crowd of
+// hundreds, from many entry doors and no way in, would take the runs minutes.
 const int kLevelCheckRuns = 8;
+const int kLevelCheckMaxIntruders = 20;
 
 // The rules of the checker, in the order their problems are listed.
 enum class LevelCheckRule
@@ -79,15 +82,18 @@ extern const char* const kLevelCheckKey;
 struct LevelCheckIdle
 {
     int runs = 0;
-    int lost = 0;           // runs in which an intruder reached a secret
-    float shortest = 0.0f;  // seconds of play until the first loss among the lost runs
-    float longest = 0.0f;   // and until the last; both 0 when no run was lost
-    float phaseStep = 0.0f; // seconds the entry doors' timers of each run start ahead of the
-                            // run before: run r starts them r * phaseStep s along
+    int lost = 0;              // runs in which an intruder reached a secret
+    float shortest = 0.0f;     // seconds of play until the first loss among the lost runs
+    float longest = 0.0f;      // and until the last; both 0 when no run was lost
+    float phaseStep = 0.0f;    // seconds the entry doors' timers of each run start ahead of the
+                               // run before: run r starts them r * phaseStep s along
+    int stopped = 0;           // runs stopped, not lost, once too many intruders were in play
+    float stoppedAfter = 0.0f; // seconds of play until the first such stop; 0 when none
 };
 
 // Plays the picture runs times on game with nobody giving orders, in fixed steps of 1/60 s,
-// each run until it is lost or maxUpdates updates have passed (10800 for the whole 180 s).
+// each run until it is lost, maxUpdates updates have passed (10800 for the whole 180 s), or
+// more than kLevelCheckMaxIntruders intruders are in play (the run is then counted as stopped).
 // Every run starts from the random numbers of a fresh game; what differs is the phase of the
 // intruders' arrival, as in play, where nobody starts a level on the same frame twice: run r
 // starts every entry door's timer r / runs seconds along, so its intruders come that much

@@ -13,6 +13,7 @@
 #include "game/world/doors.h"
 #include "game/world/level.h"
 #include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {
@@ -116,8 +117,15 @@ char TileCharacter(const ImageData* picture, int x, int y)
 
 namespace
 {
-// One run of the idle squad on game: the updates it took until the level was lost, or -1 when
-// it held for maxUpdates.
+// One run's outcome as one int (what a child process writes): the updates until the level was
+// lost (0 or more), kHeld when it held for maxUpdates, or kStoppedAt - n when it was stopped
+// after n updates because of the crowd.
+const int kHeld = -1;
+const int kStoppedAt = -2;
+
+// One run of the idle squad on game, stopped once more than kLevelCheckMaxIntruders intruders
+// are in play: each of them searches its way again and again, and a crowd of hundreds (many
+// entry doors and no way in) would take the runs minutes.
 int PlayRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
 {
     // The program never seeds rand(); its sequence starts as after srand(1), as every fresh
@@ -132,8 +140,11 @@ int PlayRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
     {
         game->Update(kStep);
         updates++;
+        if (game->mStatus == StatusPlaying &&
+            game->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
+            return kStoppedAt - updates;
     }
-    return game->mStatus == StatusFailed ? updates : -1;
+    return game->mStatus == StatusFailed ? updates : kHeld;
 }
 
 // A run played in a child process of its own, so that the runs share the processor's cores:
@@ -204,6 +215,13 @@ LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int r
                     FinishRun(children[run], &updates);
         if (!done)
             updates = PlayRun(game, picture, idle.phaseStep * run, maxUpdates);
+        if (updates <= kStoppedAt)
+        {
+            float stoppedAt = (kStoppedAt - updates) * kStep;
+            if (idle.stopped == 0 || stoppedAt < idle.stoppedAfter)
+                idle.stoppedAfter = stoppedAt;
+            idle.stopped++;
+        }
         if (updates < 0)
             continue;
         float seconds = updates * kStep;
@@ -222,13 +240,27 @@ std::string levelcheck_IdleLine(const LevelCheckIdle& idle)
     if (idle.runs > 1)
         runs += ", the entry doors' timers started 0 to " +
                 Seconds(idle.phaseStep * static_cast<float>(idle.runs - 1), "%.3g") + " s along";
+    // Runs stopped for their crowd held as long as they were played, no longer.
+    std::string stopped;
+    if (idle.stopped > 0)
+        stopped = std::to_string(idle.stopped) + " stopped once more than " +
+                  std::to_string(kLevelCheckMaxIntruders) +
+                  " intruders were in play, the first after " + Seconds(idle.stoppedAfter) + " s";
+    int held = idle.runs - idle.lost - idle.stopped;
     if (idle.lost == 0)
-        return "idle squad: held for 180 s (" + runs + ": none lost)";
+    {
+        if (idle.stopped == 0)
+            return "idle squad: held for 180 s (" + runs + ": none lost)";
+        return "idle squad: held for at least " + Seconds(idle.stoppedAfter) + " s (" + runs +
+               ": none lost, " + stopped + ")";
+    }
     std::string line = "idle squad: lost after " + Seconds(idle.shortest) + " s (" + runs + ": " +
                        std::to_string(idle.lost) + " lost, from " + Seconds(idle.shortest) +
                        " to " + Seconds(idle.longest) + " s";
-    if (idle.lost < idle.runs)
-        line += ", " + std::to_string(idle.runs - idle.lost) + " held for 180 s";
+    if (held > 0)
+        line += ", " + std::to_string(held) + " held for 180 s";
+    if (idle.stopped > 0)
+        line += ", " + stopped;
     return line + ")";
 }
 
@@ -284,11 +316,32 @@ LevelCheckReport levelcheck_ReportPicture(const ImageData* picture, bool idleRun
     if (!idleRuns)
         return report;
     size_t unreachable = 0;
+    bool firstUnreachable = false; // the first secret, which intruders make for
+    ObjectList<Secret> secretList = game->Secrets();
+    size_t secrets = secretList.size();
+    int firstX = 0, firstY = 0;
+    if (secrets > 0)
+    {
+        const Secret* first = *secretList.begin();
+        firstX = playable_TileOf(first->mPosition.x);
+        firstY = playable_TileOf(first->mPosition.y);
+    }
     for (const LevelCheckProblem& problem : report.problems)
-        unreachable += problem.rule == LevelCheckRule::SecretReach ? 1 : 0;
-    size_t secrets = game->Secrets().size();
+        if (problem.rule == LevelCheckRule::SecretReach)
+        {
+            unreachable++;
+            firstUnreachable = firstUnreachable || (problem.x == firstX && problem.y == firstY);
+        }
     if (report.HasErrors())
         report.idle = "idle squad: not played, because the level has errors";
+    else if (firstUnreachable && unreachable < secrets)
+        // Every intruder searches again at every tick for a way that does not exist; a crowd of
+        // hundreds by the end would take the runs minutes.
+        report.idle = "idle squad: not played: intruders make only for the first secret, at (" +
+                      std::to_string(firstX) + ", " + std::to_string(firstY) +
+                      "), which none can reach, so they gather where they come in and the "
+                      "level holds unless one of them passes over another secret while it "
+                      "hunts a unit";
     else if (unreachable == secrets)
         // Intruders walk only where the path search leads them, so the outcome is sure; and
         // the crowd that gathers where they stand, searching again at every tick, would take

@@ -85,11 +85,18 @@ const RuleCase kRules[] = {
      With({{4, "^.......###"}, {5, "#.0...+.#X#"}, {6, "#.......###"}}),
      {{LevelCheckRule::SecretReach, false, 9, 5,
        "no intruder can reach the secret from any entry door"}}},
-    {"two secrets, one walled in",
+    {"two secrets, the second walled in",
+     With({{5, "#.0...+.###"}, {6, "#.....XX#X#"}}),
+     {{LevelCheckRule::SecretReach, false, 9, 6,
+       "no intruder can reach the secret of 1 x 1 tiles here from any entry door, even through "
+       "broken doors. The level can still be lost: intruders make for the first secret of the "
+       "level, at (6, 6), and can reach it."}}},
+    {"two secrets, the first walled in",
      With({{4, "^.......###"}, {5, "#.0...+.#X#"}, {6, "#.....XX###"}}),
      {{LevelCheckRule::SecretReach, false, 9, 5,
        "no intruder can reach the secret of 1 x 1 tiles here from any entry door, even through "
-       "broken doors. The level can still be lost: intruders can reach the secret at (6, 6)."}}},
+       "broken doors, yet intruders make for it, the first secret of the level (top row "
+       "first), and never for the one at (6, 6) that they could reach"}}},
     {"two secrets, both walled in",
      With({{3, "###########"}, {4, "^.......###"}, {5, "#.0...+.#X#"}, {6, "#.....XX###"}}),
      {{LevelCheckRule::SecretReach, false, 9, 5,
@@ -327,6 +334,16 @@ TEST_F(LevelCheckTest, TheReportsLinesArePictureKeyProblemsAndIdleLine)
     EXPECT_EQ(levelcheck_Lines(fromMemory),
               levelcheck_Lines(levelcheck_ReportFile(mDir.File("level1.png").c_str(), false)));
 
+    // Intruders make for the first secret alone: when none can reach it, no run is played.
+    ASSERT_TRUE(
+        vktest::WriteLevelPng(mDir.File("first.png"),
+                              With({{4, "^.......###"}, {5, "#.0...+.#X#"}, {6, "#.....XX###"}})));
+    EXPECT_EQ(levelcheck_ReportFile(mDir.File("first.png").c_str(), true)
+                  .idle.rfind("idle squad: not played: intruders make only for the first secret, "
+                              "at (9, 5), which none can reach",
+                              0),
+              0u);
+
     mDir.Write("text.png", "no picture\n");
     report = levelcheck_ReportFile(mDir.File("text.png").c_str(), true);
     EXPECT_TRUE(report.picture.empty());
@@ -405,6 +422,35 @@ TEST_F(LevelCheckTest, IdleSquadLosesWhereIntrudersWalkToTheSecret)
     imageloader_destroy(calm);
 }
 
+// Intruders that never reach the secret pile up, each searching its way again and again; a run
+// stops once more than kLevelCheckMaxIntruders are in play, and says so.
+TEST_F(LevelCheckTest, IdleSquadStopsARunOnceTheCrowdGrowsTooLarge)
+{
+    // Three entry doors let in three intruders every 10 s; the secret is walled in.
+    ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("crowd.png"), {
+                                                                  "#########",
+                                                                  "#0......#",
+                                                                  "#.......#",
+                                                                  "#....####",
+                                                                  "#....#X##",
+                                                                  "#....####",
+                                                                  "#.......#",
+                                                                  "#E#E#E###",
+                                                                  "#########",
+                                                              }));
+    std::vector<LevelCheckProblem> problems;
+    ImageData* crowd = levelcheck_ReadPicture(mDir.File("crowd.png").c_str(), &problems);
+    ASSERT_NE(crowd, nullptr);
+    LevelCheckIdle idle = levelcheck_IdleSquad(World(), crowd, 2, 10800);
+    EXPECT_EQ(idle.lost, 0);
+    EXPECT_EQ(idle.stopped, 2);
+    // The seventh wave makes 21: 70 s, less the later run's head start of 0.5 s.
+    EXPECT_NEAR(idle.stoppedAfter, 69.5f, 0.1f);
+    EXPECT_NE(levelcheck_IdleLine(idle).find("held for at least 69.5 s"), std::string::npos)
+        << levelcheck_IdleLine(idle);
+    imageloader_destroy(crowd);
+}
+
 TEST(LevelCheckIdleLine, SaysTheShortestRunAndTheSpread)
 {
     struct
@@ -423,6 +469,14 @@ TEST(LevelCheckIdleLine, SaysTheShortestRunAndTheSpread)
          "along: 3 lost, from 90.0 to 120.5 s, 1 held for 180 s)"},
         {{1, 1, 12.0f, 12.0f, 1.0f},
          "idle squad: lost after 12.0 s (1 run: 1 lost, from 12.0 to 12.0 s)"},
+        {{8, 0, 0, 0, 0.125f, 8, 69.1f},
+         "idle squad: held for at least 69.1 s (8 runs, the entry doors' timers started 0 to "
+         "0.875 s along: none lost, 8 stopped once more than 20 intruders were in play, the "
+         "first after 69.1 s)"},
+        {{8, 5, 30.0f, 41.5f, 0.125f, 2, 100.0f},
+         "idle squad: lost after 30.0 s (8 runs, the entry doors' timers started 0 to 0.875 s "
+         "along: 5 lost, from 30.0 to 41.5 s, 1 held for 180 s, 2 stopped once more than 20 "
+         "intruders were in play, the first after 100.0 s)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(levelcheck_IdleLine(c.idle), c.line);
