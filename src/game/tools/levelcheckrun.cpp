@@ -136,13 +136,20 @@ int PlayRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
         if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
             door->mSpawnTimer = phase;
     int updates = 0;
+    size_t counted = game->mObjects.size(); // the live list's size when intruders were counted
     while (game->mStatus == StatusPlaying && updates < maxUpdates)
     {
         game->Update(kStep);
         updates++;
-        if (game->mStatus == StatusPlaying &&
-            game->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
-            return kStoppedAt - updates;
+        // Counting costs a scan of the live list, so it is done when the list's size changes,
+        // as it does when an intruder comes in (unless something leaves in the same update,
+        // which only puts the count off to the next change).
+        if (game->mStatus == StatusPlaying && game->mObjects.size() != counted)
+        {
+            counted = game->mObjects.size();
+            if (game->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
+                return kStoppedAt - updates;
+        }
     }
     return game->mStatus == StatusFailed ? updates : kHeld;
 }
