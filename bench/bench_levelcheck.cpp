@@ -1,6 +1,8 @@
 // Benchmark of the level checker as a level maker runs it: `vaultkeep --check-level FILE` as a
-// process of its own, on the shipped levels and on the busy window-sized level of the other
-// benchmarks, from launch to exit (the picture, the rules and the idle squad's eight runs).
+// process of its own, on the shipped levels, on the busy window-sized level of the other
+// benchmarks and on the checker's worst case, a window-sized level of doors with a unit, a
+// secret and an entry door, from launch to exit (the picture, the rules and the idle squad's
+// eight runs). The checker is meant to take at most 1 s on any level it accepts.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "benchsupport.h"
+#include "levelfixture.h"
 
 extern char** environ;
 
@@ -40,10 +43,25 @@ int RunChecker(const std::string& file)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// 39 x 22 tiles of doors, but for a unit in a corner, a secret in the other, and an entry door
+// with floor above it: 855 doors that every update ticks and every step of a walk asks.
+std::string WriteDoorLevel()
+{
+    std::vector<std::string> rows(22, std::string(39, 'L'));
+    rows[1][1] = '0';
+    rows[20][37] = 'X';
+    rows[19][1] = '.';
+    rows[20][1] = 'E';
+    std::string file = vkbench::FolderPath() + "/doors.png";
+    return vktest::WriteLevelPng(file, rows) ? file : std::string();
+}
+
 void BM_CheckLevel(benchmark::State& state, std::string file)
 {
     vkbench::Env(); // writes the busy level into the benchmarks' folder
-    if (file.empty())
+    if (file == "doors")
+        file = WriteDoorLevel();
+    else if (file.empty())
         file = vkbench::FolderPath() + "/level" + std::to_string(vkbench::kBusyLevel) + ".png";
     for (auto _ : state)
     {
@@ -67,6 +85,10 @@ BENCHMARK_CAPTURE(BM_CheckLevel, level2, std::string("assets/level2.png"))
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckLevel, busy, std::string())
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckLevel, doors, std::string("doors"))
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

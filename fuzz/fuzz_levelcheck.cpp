@@ -1,6 +1,7 @@
-// Fuzzer of the level checker: the level pictures of fuzz_level (a small picture built from the
-// bytes), checked rule by rule and played by a short idle squad run, and the input itself read
-// as a level file, which the checker must refuse with a message or take, never abort on.
+// Fuzzer of the level checker: level pictures built from the bytes as fuzz_level builds them,
+// up to the window's 39 x 22 tiles, checked rule by rule, reported line by line and played by a
+// short idle squad run, and the input itself read as a level file, which the checker must
+// refuse with a message or take, never abort on.
 //
 // Runs on the level world alone, as the checker does: no System, no window, no GL.
 #include <cstdint>
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A level from the bytes, checked and played.
     fuzz::Bytes in(data, size);
     int w, h;
-    fuzz::WriteLevelFromBytes(in, &w, &h);
+    fuzz::WriteLevelFromBytes(in, &w, &h, kLevelCheckMaxWidth, kLevelCheckMaxHeight);
     std::string file = fuzz::Folder() + "/level1.png";
     problems.clear();
     ImageData* picture = levelcheck_ReadPicture(file.c_str(), &problems);
@@ -55,6 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     game->LoadLevelImage(1, picture);
     for (const LevelCheckProblem& problem : levelcheck_Check(game))
         if (problem.x >= w || problem.y >= h || levelcheck_Format(problem).empty())
+            __builtin_trap();
+    // The report's picture is whole: one row a tile row, one character a tile.
+    LevelCheckReport report = levelcheck_ReportPicture(again, false);
+    if (report.picture.size() != static_cast<size_t>(h) ||
+        levelcheck_Lines(report).size() != report.picture.size() + 1 + report.problems.size())
+        __builtin_trap();
+    for (const std::string& row : report.picture)
+        if (row.size() != static_cast<size_t>(w))
             __builtin_trap();
     LevelCheckIdle idle = levelcheck_IdleSquad(game, again, kIdleRuns, kIdleUpdates);
     if (idle.runs != kIdleRuns || idle.lost > idle.runs)

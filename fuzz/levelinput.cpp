@@ -155,8 +155,13 @@ System* StartGame()
 
 void WriteLevelFromBytes(Bytes& in, int* w, int* h)
 {
-    *w = 1 + in.Next() % kMaxWidth;
-    *h = 1 + in.Next() % kMaxHeight;
+    WriteLevelFromBytes(in, w, h, kMaxWidth, kMaxHeight);
+}
+
+void WriteLevelFromBytes(Bytes& in, int* w, int* h, int maxWidth, int maxHeight)
+{
+    *w = 1 + in.Next() % maxWidth;
+    *h = 1 + in.Next() % maxHeight;
     std::vector<uint32_t> pixels(static_cast<size_t>(*w) * *h); // row by row
     for (uint32_t& pixel : pixels)
         pixel = ColourOf(in.Next());

@@ -32,6 +32,8 @@ System* StartGame();
 // Takes a level from the bytes (width, height, one legend colour per pixel) and writes it as
 // "level1.png" into the private folder; *w and *h receive its size in tiles.
 void WriteLevelFromBytes(Bytes& in, int* w, int* h);
+// As WriteLevelFromBytes, up to maxWidth x maxHeight tiles (at most 255 a side).
+void WriteLevelFromBytes(Bytes& in, int* w, int* h, int maxWidth, int maxHeight);
 
 // Loads level 1 on the level screen, selects everything when selectAll is true, then plays
 // the remaining bytes as commands, one update after each (a wait takes up to 32): at most

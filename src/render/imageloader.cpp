@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <png.h>
 
 #include "core/platform.h"
@@ -24,7 +25,37 @@ struct DecodeState
     // libpng often names the actual problem in a warning just before a general error ("Image
     // width exceeds user limit in IHDR", then "Invalid IHDR data").
     char lastWarning[160] = "";
+    // Bytes read before libpng started (the header chunk), handed to it first.
+    const unsigned char* prefix = nullptr;
+    size_t prefixSize = 0;
+    size_t prefixUsed = 0;
+    FILE* file = nullptr;
 };
+
+// The signature, then the header chunk: length 13, "IHDR", 13 bytes of data, the CRC.
+const size_t kSignatureBytes = 8;
+const size_t kHeaderChunkBytes = 25;
+
+unsigned int Be32(const unsigned char* p)
+{
+    return static_cast<unsigned int>(p[0]) << 24 | static_cast<unsigned int>(p[1]) << 16 |
+           static_cast<unsigned int>(p[2]) << 8 | static_cast<unsigned int>(p[3]);
+}
+
+// libpng's reads when part of the stream was read ahead: the bytes kept, then the file; a
+// short read is the error libpng's own reader gives.
+void ReadWithPrefix(png_structp png, png_bytep out, png_size_t length)
+{
+    DecodeState* state = static_cast<DecodeState*>(png_get_io_ptr(png));
+    size_t fromPrefix = state->prefixSize - state->prefixUsed;
+    if (fromPrefix > length)
+        fromPrefix = length;
+    memcpy(out, state->prefix + state->prefixUsed, fromPrefix);
+    state->prefixUsed += fromPrefix;
+    size_t rest = length - fromPrefix;
+    if (rest > 0 && fread(out + fromPrefix, 1, rest, state->file) != rest)
+        png_error(png, "Read Error");
+}
 
 // libpng reports errors here and expects no return: the jump lands in imageloader_load_png.
 void OnPngError(png_structp png, png_const_charp message)
@@ -127,16 +158,12 @@ bool Decode(DecodeState* state)
 }
 } // namespace
 
-ImageData* imageloader_load_png(FILE* file)
+namespace
 {
-    if (file == nullptr)
-        return nullptr;
-    png_byte signature[8];
-    if (fread(signature, 1, sizeof(signature), file) != sizeof(signature))
-        return nullptr;
-    if (png_sig_cmp(signature, 0, sizeof(signature)) != 0)
-        return nullptr;
-
+// Decodes after the signature, which the caller has read and checked; prefix holds bytes read
+// past it (possibly none), which libpng is handed before the rest of the file.
+ImageData* DecodeAfterSignature(FILE* file, const unsigned char* prefix, size_t prefixSize)
+{
     // The state lives on the heap: only the pointer sits in this frame, and it does not
     // change between setjmp and a longjmp out of libpng.
     DecodeState* state = new DecodeState();
@@ -153,7 +180,15 @@ ImageData* imageloader_load_png(FILE* file)
         delete state;
         return nullptr;
     }
-    png_init_io(state->png, file);
+    if (prefixSize > 0)
+    {
+        state->prefix = prefix;
+        state->prefixSize = prefixSize;
+        state->file = file;
+        png_set_read_fn(state->png, state, ReadWithPrefix);
+    }
+    else
+        png_init_io(state->png, file);
 
     // result is only written when no longjmp can follow, so it needs no volatile.
     ImageData* result = nullptr;
@@ -165,6 +200,76 @@ ImageData* imageloader_load_png(FILE* file)
     free(state->rows);
     delete state;
     return result;
+}
+
+// Reads the signature and the header chunk into bytes (kSignatureBytes + kHeaderChunkBytes);
+// returns how many were read, and whether they are a PNG's signature and header chunk.
+bool ReadSignatureAndHeader(FILE* file, unsigned char* bytes, size_t* got, ImageHeader* header)
+{
+    *header = ImageHeader();
+    *got = fread(bytes, 1, kSignatureBytes, file);
+    if (*got != kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0)
+        return false;
+    *got += fread(bytes + kSignatureBytes, 1, kHeaderChunkBytes, file);
+    const unsigned char* chunk = bytes + kSignatureBytes;
+    if (*got != kSignatureBytes + kHeaderChunkBytes || Be32(chunk) != 13 ||
+        memcmp(chunk + 4, "IHDR", 4) != 0)
+        return false;
+    header->width = Be32(chunk + 8);
+    header->height = Be32(chunk + 12);
+    header->bitDepth = chunk[16];
+    header->colourType = chunk[17];
+    return true;
+}
+} // namespace
+
+ImageData* imageloader_load_png(FILE* file)
+{
+    if (file == nullptr)
+        return nullptr;
+    png_byte signature[8];
+    if (fread(signature, 1, sizeof(signature), file) != sizeof(signature))
+        return nullptr;
+    if (png_sig_cmp(signature, 0, sizeof(signature)) != 0)
+        return nullptr;
+    return DecodeAfterSignature(file, nullptr, 0);
+}
+
+bool imageloader_ReadHeader(FILE* file, ImageHeader* header)
+{
+    if (file == nullptr || header == nullptr)
+        return false;
+    unsigned char bytes[kSignatureBytes + kHeaderChunkBytes];
+    size_t got = 0;
+    return ReadSignatureAndHeader(file, bytes, &got, header);
+}
+
+ImageData* imageloader_LoadPngWithin(FILE* file, int maxSide, ImageHeader* header)
+{
+    ImageHeader read;
+    if (header == nullptr)
+        header = &read;
+    *header = ImageHeader();
+    if (file == nullptr)
+        return nullptr;
+    unsigned char bytes[kSignatureBytes + kHeaderChunkBytes];
+    size_t got = 0;
+    bool isHeader = ReadSignatureAndHeader(file, bytes, &got, header);
+    if (got < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0)
+        return nullptr;
+    if (isHeader && (header->width > static_cast<unsigned int>(maxSide) ||
+                     header->height > static_cast<unsigned int>(maxSide)))
+    {
+        // Refused on the header's word alone: a few hundred bytes of zeros can claim a
+        // picture of gigabytes, and decoding them first would cost all of that.
+        Platform::LogError("PNG refused before decoding: its header says %u x %u pixels, more "
+                           "than %d on a side",
+                           header->width, header->height, maxSide);
+        return nullptr;
+    }
+    // Whatever follows the signature goes to libpng as it came, so a damaged header gets the
+    // decoder's own report.
+    return DecodeAfterSignature(file, bytes + kSignatureBytes, got - kSignatureBytes);
 }
 
 ImageData* imageloader_create_placeholder()

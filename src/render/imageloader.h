@@ -21,3 +21,22 @@ ImageData* imageloader_create_placeholder();
 bool imageloader_IsRgba(const ImageData* image);
 // Frees the pixels and the record; accepts null.
 void imageloader_destroy(ImageData* image);
+
+// What a PNG's header chunk says, before any pixel is decoded.
+struct ImageHeader
+{
+    unsigned int width = 0;
+    unsigned int height = 0;
+    int bitDepth = 0;   // bits a channel (or a palette index): 1, 2, 4, 8 or 16
+    int colourType = 0; // the PNG colour type: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+};
+// Reads the signature and the header chunk (the first 33 bytes) from the file's current place
+// and nothing more; false when they are not those of a PNG. For callers that must know the
+// size or the kind of a picture before they decide to decode it.
+bool imageloader_ReadHeader(FILE* file, ImageHeader* header);
+// As imageloader_load_png, but a picture whose header says more than maxSide pixels on a side
+// is refused (null, logged with its size) right after the header, before any pixel memory is
+// allocated or any byte past the header is read. header, when not null, gets what the header
+// says (zeros when there is none). The level loader and the level checker use it, so that a
+// small file claiming a huge picture costs nothing.
+ImageData* imageloader_LoadPngWithin(FILE* file, int maxSide, ImageHeader* header);

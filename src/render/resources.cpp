@@ -75,7 +75,9 @@ void Resources::AdoptCache(ResourceCache* cache)
 namespace
 {
 // places: the folders the file was looked for in, for the message when none held it.
-ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places)
+// maxSide: the most pixels on a side the header may claim, or 0 for the decoder's own limit.
+ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places,
+                       int maxSide = 0, ImageHeader* header = nullptr)
 {
     if (file == nullptr)
     {
@@ -83,7 +85,8 @@ ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::stri
         Platform::LogPlacesTried(name, places);
         return imageloader_create_placeholder();
     }
-    ImageData* image = imageloader_load_png(file);
+    ImageData* image =
+        maxSide > 0 ? imageloader_LoadPngWithin(file, maxSide, header) : imageloader_load_png(file);
     fclose(file);
     if (image == nullptr)
     {
@@ -103,6 +106,14 @@ ImageData* Resources::LoadImage(const char* name)
 ImageData* Resources::LoadShippedImage(const char* name)
 {
     return DecodeImage(Platform::OpenShippedResource(name), name, Platform::ShippedDataFolders());
+}
+
+ImageData* Resources::LoadImage(const char* name, int maxSide, ImageHeader* header)
+{
+    if (header != nullptr)
+        *header = ImageHeader();
+    return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false), maxSide,
+                       header);
 }
 
 TexRef Resources::LoadTexture(const char* name)

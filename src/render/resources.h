@@ -93,6 +93,11 @@ public:
     // As LoadImage, from the shipped data only (Platform::OpenShippedResource): what a loader
     // uses in place of a per-user file it cannot use.
     static ImageData* LoadShippedImage(const char* name);
+    // As LoadImage, but a PNG whose header says more than maxSide pixels on a side is refused
+    // (logged, the placeholder) before any pixel is decoded; header, when not null, gets what
+    // the file's header says (zeros when it has none). For loaders with a size limit of their
+    // own, such as the level's.
+    static ImageData* LoadImage(const char* name, int maxSide, ImageHeader* header);
     // Cached texture with wrap GL_CLAMP_TO_EDGE and filter GL_LINEAR.
     TexRef LoadTexture(const char* name);
     // Cached texture; the first load of a name fixes its wrap and filter.

@@ -29,7 +29,18 @@ done
 echo "not a picture" >"$E2E_TMP/broken.png"
 check "$E2E_TMP/broken.png"
 [ "$status" = 1 ] || { show; fail "broken file: status $status"; }
-grep -q "^error: $E2E_TMP/broken.png is not a PNG file" "$out" || { show; fail "broken file: no error line"; }
+grep -q "^error: $E2E_TMP/broken.png is not a PNG file: the game refuses it and plays its own shipped level of that number instead" "$out" || { show; fail "broken file: no error line"; }
+
+# A colour outside the legend and a door with nothing to attach to: the picture stays whole, a
+# ? on each of the two tiles, the key under it, the colour as #RRGGBB.
+convert -size 7x5 xc:white -fill black -draw 'rectangle 0,0 6,0' -draw 'rectangle 0,4 6,4' \
+  -fill 'rgb(0,131,5)' -draw 'point 1,1' -fill red -draw 'point 5,3' -fill 'rgb(128,64,32)' \
+  -draw 'point 2,2' -fill 'rgb(85,47,0)' -draw 'point 4,2' "PNG32:$E2E_TMP/odd.png"
+check "$E2E_TMP/odd.png"
+[ "$status" = 0 ] || { show; fail "odd level: status $status"; }
+[ "$(sed -n 3p "$out")" = "  ? ?  " ] || { show; fail "odd level: row 2 is not whole"; }
+sed -n 6p "$out" | grep -q '^key: .*? a tile the game cannot place' || { show; fail "odd level: no key"; }
+grep -q '^warning: (2, 2): colour #804020 is not in the legend' "$out" || { show; fail "odd level: colour"; }
 
 # Too large for the window: 40 x 4 tiles with a unit and a secret; the picture, then the error.
 convert -size 40x4 xc:black -fill white -draw 'rectangle 1,1 38,2' \

@@ -2,7 +2,6 @@
 // loader's own legend and orientation rules and the units' own path search.
 #include "game/tools/levelcheck.h"
 
-#include <GL/gl.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -87,28 +86,40 @@ template <class T> std::vector<T*> AllOf(const Level* game)
     return found;
 }
 
+// A colour as paint programs show it, #RRGGBB, with the alpha after it where it is not 255.
 std::string ColourText(unsigned int c)
 {
-    char text[96];
-    snprintf(text, sizeof text, "%x (R %u, G %u, B %u, A %u)", c, c & 0xff, (c >> 8) & 0xff,
-             (c >> 16) & 0xff, c >> 24);
-    return text;
+    char text[48];
+    unsigned int alpha = c >> 24;
+    snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    std::string out = text;
+    if (alpha != 255)
+        out += " with alpha " + std::to_string(alpha);
+    return out;
 }
 
-const char* FormatName(unsigned int format)
+// What kind of picture a PNG of this colour type (ImageHeader::colourType) is, when it does not
+// decode to RGBA: a palette or a grey picture with transparency would have.
+const char* KindName(int colourType)
 {
-    switch (format)
+    switch (colourType)
     {
-    case GL_RGB:
+    case 2:
         return "an RGB picture without alpha";
-    case GL_LUMINANCE:
+    case 3:
+        return "a palette picture without transparency";
+    case 0:
         return "a grey picture";
-    case GL_LUMINANCE_ALPHA:
+    case 4:
         return "a grey picture with alpha";
     default:
         return "a picture of another kind";
     }
 }
+
+// What the game does with a per-user level it cannot take, said in every such error.
+const char* const kRefused = "the game refuses it and plays its own shipped level of that "
+                             "number instead";
 
 // Entry doors never open, yet the path search takes their tiles for floor (only walls and door
 // tiles stop it), and a way through one is a way nobody can walk. While this lives, the level's
@@ -260,26 +271,67 @@ void CheckSecrets(Level* game, const std::vector<EntryDoor*>& entries,
         }
     Playable probe(game, Vector(0, 0), 2);
     bool noEntry = entries.empty();
-    for (Secret* secret : AllOf<Secret>(game))
+    std::vector<Secret*> secrets = AllOf<Secret>(game);
+    std::vector<bool> reached(secrets.size(), false);
+    const Secret* open = nullptr; // the first secret an intruder can reach, not owned
+    for (size_t i = 0; i < secrets.size(); i++)
     {
-        IVec goal = TileUnder(Centre(secret));
-        bool reached = false;
+        IVec goal = TileUnder(Centre(secrets[i]));
         for (EntryDoor* entry : entries)
         {
             Vector point = SpawnPoint(entry);
-            if (Inside(game, point) && !probe.CalculatePath(TileUnder(point), goal).empty())
-                reached = true;
+            if (!reached[i] && Inside(game, point) &&
+                !probe.CalculatePath(TileUnder(point), goal).empty())
+                reached[i] = true;
         }
-        IVec corner = TileUnder(secret->mPosition);
-        if (!reached)
-            out->push_back(Warning(
-                LevelCheckRule::SecretReach, corner.x, corner.y,
-                std::string("no intruder can reach the secret") +
-                    (noEntry ? ": the level has no entry door, so no intruder ever comes and "
-                               "the level is won by waiting. Add an entry door (blue) to an "
-                               "outer wall."
-                             : " from any entry door, even through broken doors, so the level "
-                               "cannot be lost. Open a way from an entry door to it.")));
+        if (reached[i] && open == nullptr)
+            open = secrets[i];
+    }
+    for (size_t i = 0; i < secrets.size(); i++)
+    {
+        if (reached[i])
+            continue;
+        IVec corner = TileUnder(secrets[i]->mPosition);
+        std::string text = "no intruder can reach the secret";
+        if (secrets.size() > 1)
+            text += " of " + std::to_string(playable_ToInt(secrets[i]->mSize.x / kTileSize)) +
+                    " x " + std::to_string(playable_ToInt(secrets[i]->mSize.y / kTileSize)) +
+                    " tiles here";
+        // Intruders make for the first secret of the live list alone, which is the first
+        // whose top-left corner the scan meets (top row first).
+        IVec first = TileUnder(secrets[0]->mPosition);
+        std::string firstAt = "(" + std::to_string(first.x) + ", " + std::to_string(first.y) + ")";
+        if (noEntry)
+            text += ": the level has no entry door, so no intruder ever comes and the level is "
+                    "won by waiting. Add an entry door (blue) to an outer wall.";
+        else if (open == nullptr)
+            text += std::string(" from any entry door, even through broken doors") +
+                    (secrets.size() > 1 ? ", nor any other secret" : "") +
+                    ", so the level cannot be lost. Open a way from an entry door to it.";
+        else if (reached[0])
+            text += " from any entry door, even through broken doors. The level can still be "
+                    "lost: intruders make for the first secret of the level, at " +
+                    firstAt +
+                    ", and can reach it. Open a way from an entry door to this one if it "
+                    "should be in play.";
+        else
+        {
+            IVec at = TileUnder(open->mPosition);
+            std::string openAt = "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+            if (i == 0)
+                text += " from any entry door, even through broken doors, yet intruders make "
+                        "for it, the first secret of the level (top row first), and never for "
+                        "the one at " +
+                        openAt +
+                        " that they could reach: the level is lost only if one of them passes "
+                        "over that one while it hunts a unit. Open a way from an entry door to "
+                        "this one, or move the reachable one above it.";
+            else
+                text += " from any entry door, even through broken doors, nor the first "
+                        "secret of the level, at " +
+                        firstAt + ", which intruders make for.";
+        }
+        out->push_back(Warning(LevelCheckRule::SecretReach, corner.x, corner.y, text));
     }
     for (Door* door : broken)
         door->Fix();
@@ -347,38 +399,40 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
     if (got != sizeof signature || memcmp(signature, kPng, sizeof kPng) != 0)
     {
         fclose(in);
-        problems->push_back(Error(LevelCheckRule::File,
-                                  name + " is not a PNG file: the game would draw a placeholder "
-                                         "and stop. Save the level as an 8-bit RGBA PNG."));
+        problems->push_back(Error(LevelCheckRule::File, name + " is not a PNG file: " + kRefused +
+                                                            ". Save the level as an 8-bit RGBA "
+                                                            "PNG."));
         return nullptr;
     }
     rewind(in);
-    ImageData* image = imageloader_load_png(in);
+    ImageHeader header;
+    ImageData* image = imageloader_LoadPngWithin(in, kLevelCheckMaxPicture, &header);
     fclose(in);
+    if (image == nullptr && (header.width > static_cast<unsigned int>(kLevelCheckMaxPicture) ||
+                             header.height > static_cast<unsigned int>(kLevelCheckMaxPicture)))
+    {
+        problems->push_back(
+            Error(LevelCheckRule::File,
+                  name + " is " + std::to_string(header.width) + " x " +
+                      std::to_string(header.height) + " tiles, far more than the game loads (" +
+                      std::to_string(kLevelCheckMaxPicture) + " a side): " + kRefused +
+                      ". The window shows at most 39 x 22: crop it "
+                      "to 39 x 22 tiles."));
+        return nullptr;
+    }
     if (image == nullptr)
     {
         problems->push_back(Error(LevelCheckRule::File,
-                                  name + " is a damaged PNG file that does not decode: the game "
-                                         "would draw a placeholder and stop. Save the level "
-                                         "again as an 8-bit RGBA PNG."));
+                                  name + " is a damaged PNG file that does not decode: " +
+                                      kRefused + ". Save the level again as an 8-bit RGBA PNG."));
         return nullptr;
     }
-    if (image->internalFormat != GL_RGBA)
+    if (!imageloader_IsRgba(image) || !Level::CanLoadLevelImage(image))
     {
-        problems->push_back(Error(LevelCheckRule::File,
-                                  name + " is " + FormatName(image->internalFormat) +
-                                      ", not 8-bit RGBA: the game stops when it loads it. Save it "
-                                      "with an alpha channel, 8 bits a channel."));
-        imageloader_destroy(image);
-        return nullptr;
-    }
-    if (!Level::CanLoadLevelImage(image))
-    {
-        problems->push_back(Error(LevelCheckRule::File,
-                                  name + " is " + std::to_string(image->width) + " x " +
-                                      std::to_string(image->height) +
-                                      " tiles, far more than the game loads: the window shows at "
-                                      "most 39 x 22. Crop it to 39 x 22 tiles."));
+        problems->push_back(
+            Error(LevelCheckRule::File, name + " is " + KindName(header.colourType) +
+                                            ", not 8-bit RGBA: " + kRefused +
+                                            ". Save it with an alpha channel, 8 bits a channel."));
         imageloader_destroy(image);
         return nullptr;
     }

@@ -12,8 +12,12 @@ class Level;
 // The most tiles the window shows: 39 across and 22 down, beside the frame of the map.
 const int kLevelCheckMaxWidth = 39;
 const int kLevelCheckMaxHeight = 22;
-// The idle squad's simulation: how many runs, each from its own state of rand().
+// The idle squad's simulation: how many runs, each with the intruders' arrival at its own
+// phase, and the most intruders in play at once before a run is stopped (more than one entry
+// door lets in during a whole level): each searches its way again and again, so a crowd of
+// hundreds, from many entry doors and no way in, would take the runs minutes.
 const int kLevelCheckRuns = 8;
+const int kLevelCheckMaxIntruders = 20;
 
 // The rules of the checker, in the order their problems are listed.
 enum class LevelCheckRule
@@ -46,10 +50,15 @@ struct LevelCheckProblem
 // one, then the text.
 std::string levelcheck_Format(const LevelCheckProblem& problem);
 
+// The most pixels on a side the checker decodes: the level loader's own limit. A larger file
+// is refused from its header, before any pixel is decoded, as the game refuses it.
+const int kLevelCheckMaxPicture = 256;
+
 // Reads and decodes the file with the game's own decoder, before anything hands it to the
 // level loader (which would stop the process on a picture it cannot take). Returns the picture
 // (the caller owns it), or null after adding the error that names the file. A picture that
-// decodes but is not 8-bit RGBA, or that is too large for the loader, is also refused here.
+// is not 8-bit RGBA, or whose header claims more than the loader takes, is also refused here
+// (the latter without decoding it).
 ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProblem>* problems);
 
 // The rules on a level just loaded into game (LoadLevel or LoadLevelImage, before any update):
@@ -59,28 +68,74 @@ ImageData* levelcheck_ReadPicture(const char* file, std::vector<LevelCheckProble
 // (LevelCheckRule), and within a rule in scan order (top row first, left to right).
 std::vector<LevelCheckProblem> levelcheck_Check(Level* game);
 
+// The character picture of a level picture, one string a row, top row first: what the loader
+// prints for each tile it places (# wall, L door or entry door, X secret, o unit, + medkit,
+// ^ camera, % and blank floor), and ? for a tile it cannot place (a colour outside the legend,
+// a door with nothing to attach to, a camera with no wall beside it). One character a tile,
+// so the rows line up whatever the picture holds.
+std::vector<std::string> levelcheck_Picture(const ImageData* picture);
+
+// The key printed under the picture.
+extern const char* const kLevelCheckKey;
+
 // The outcome of the idle squad's runs.
 struct LevelCheckIdle
 {
     int runs = 0;
-    int lost = 0;          // runs in which an intruder reached a secret
-    float shortest = 0.0f; // seconds of play until the first loss among the lost runs
-    float longest = 0.0f;  // and until the last; both 0 when no run was lost
+    int lost = 0;              // runs in which an intruder reached a secret
+    float shortest = 0.0f;     // seconds of play until the first loss among the lost runs
+    float longest = 0.0f;      // and until the last; both 0 when no run was lost
+    float phaseStep = 0.0f;    // seconds the entry doors' timers of each run start ahead of the
+                               // run before: run r starts them r * phaseStep s along
+    int stopped = 0;           // runs stopped, not lost, once too many intruders were in play
+    float stoppedAfter = 0.0f; // seconds of play until the first such stop; 0 when none
 };
 
-// Plays the picture runs times on game with nobody giving orders, run r starting after r calls
-// of rand() beyond the program's starting sequence, in fixed steps of 1/60 s, each run until it
-// is lost or maxUpdates updates have passed (10800 for the whole 180 s). picture is copied for
-// every run and stays the caller's. Prints nothing: the loads' pictures and the units' log
-// lines are held back from standard output meanwhile.
+// Plays the picture runs times on game with nobody giving orders, in fixed steps of 1/60 s,
+// each run until it is lost, maxUpdates updates have passed (10800 for the whole 180 s), or
+// more than kLevelCheckMaxIntruders intruders are in play (the run is then counted as stopped).
+// Every run starts from the random numbers of a fresh game; what differs is the phase of the
+// intruders' arrival, as in play, where nobody starts a level on the same frame twice: run r
+// starts every entry door's timer r / runs seconds along, so its intruders come that much
+// sooner. Runs beyond one are played side by side in child processes of their own (each from
+// the state this process is in, so the outcome is the same as one after the other); a run
+// whose process cannot be started is played here. game is left in no particular state.
+// picture is copied for every run and stays the caller's. Prints nothing: the loads' pictures
+// and the units' log lines are held back from standard output meanwhile.
 LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs,
                                     int maxUpdates);
 
-// The summary line of the idle squad's runs: "idle squad: lost after S s ..." or
-// "idle squad: held for 180 s ...".
+// The summary line of the idle squad's runs, which says what differed between them:
+// "idle squad: lost after S s ..." or "idle squad: held for 180 s ...".
 std::string levelcheck_IdleLine(const LevelCheckIdle& idle);
 
-// `vaultkeep --check-level FILE`: prints the level's character picture, one line per problem
-// and the idle squad's line on standard output, with no window and no sound. Returns the exit
-// status: 1 when there is an error, 0 otherwise. Called by main before anything else starts.
+// The checker's whole report on one level: what the command line prints and what the level
+// editor's panel shows, line for line.
+struct LevelCheckReport
+{
+    std::vector<std::string> picture;        // levelcheck_Picture; empty when refused unread
+    std::vector<LevelCheckProblem> problems; // in the order of the rules
+    std::string idle;                        // the idle squad's line; empty when not asked for
+
+    // Whether any problem is an error (the level is unusable; exit status 1).
+    bool HasErrors() const;
+};
+
+// Checks a level picture held in memory (the editor's, or a file's once read), which stays the
+// caller's: its picture, the rules, and with idleRuns the idle squad's runs (about a second at
+// worst) or the line that says why none was played. Runs on a level world of its own and
+// prints nothing.
+LevelCheckReport levelcheck_ReportPicture(const ImageData* picture, bool idleRuns);
+
+// As levelcheck_ReportPicture, on a file read as the game reads it: a file it refuses gives a
+// report with one error and no picture.
+LevelCheckReport levelcheck_ReportFile(const char* file, bool idleRuns);
+
+// The report as lines of text, with no line ends: the picture, the key, one line per problem
+// (levelcheck_Format), then the idle squad's line. The one formatter of the checker's output.
+std::vector<std::string> levelcheck_Lines(const LevelCheckReport& report);
+
+// `vaultkeep --check-level FILE`: prints levelcheck_Lines of the file's report on standard
+// output, with no window and no sound. Returns the exit status: 1 when there is an error, 0
+// otherwise. Called by main before anything else starts.
 int levelcheck_Main(const char* file);

@@ -1,14 +1,19 @@
-// The level checker as a program: the level world built on its own (no window, no sound), the
-// picture loaded and checked, and the level played with an idle squad.
+// The level checker's report: the level world built on its own (no window, no sound), the
+// picture loaded and checked, the level played with an idle squad, and the report's lines as
+// the command line prints them and the level editor shows them.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/tools/levelcheck.h"
+#include "game/world/doors.h"
 #include "game/world/level.h"
 #include "game/world/objects.h"
+#include "game/world/playable.h"
 
 namespace
 {
@@ -60,11 +65,144 @@ ImageData* CopyPicture(const ImageData* picture)
     return copy;
 }
 
-std::string Seconds(float seconds)
+std::string Seconds(float seconds, const char* format = "%.1f")
 {
     char text[32];
-    snprintf(text, sizeof text, "%.1f", seconds);
+    snprintf(text, sizeof text, format, seconds);
     return text;
+}
+
+// The pixel value of tile (x, y) as the loader reads it, 0 outside the picture.
+unsigned int PixelAt(const ImageData* picture, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= picture->width || y >= picture->height)
+        return 0;
+    const unsigned char* p = picture->pixels + (static_cast<size_t>(y) * picture->width + x) * 4;
+    return static_cast<unsigned int>(p[0]) | static_cast<unsigned int>(p[1]) << 8 |
+           static_cast<unsigned int>(p[2]) << 16 | static_cast<unsigned int>(p[3]) << 24;
+}
+
+// The character the loader prints for a tile it places, or '?' where it places nothing.
+char TileCharacter(const ImageData* picture, int x, int y)
+{
+    unsigned int c = PixelAt(picture, x, y);
+    if ((c & PixelUnitMask) == PixelUnit)
+        return 'o';
+    unsigned int left = PixelAt(picture, x - 1, y), right = PixelAt(picture, x + 1, y),
+                 up = PixelAt(picture, x, y - 1), down = PixelAt(picture, x, y + 1);
+    switch (c)
+    {
+    case PixelBlack:
+        return '#';
+    case PixelRed:
+        return 'X';
+    case PixelBrown:
+    case PixelBlue:
+        return AttachWall(left) || AttachWall(right) || AttachWall(up) || AttachWall(down) ? 'L'
+                                                                                           : '?';
+    case PixelOrange:
+        return '%';
+    case PixelGreen:
+    case PixelWhite:
+        return ' ';
+    case PixelMagenta:
+        return '+';
+    case PixelCyan:
+        return Solid(left) || Solid(right) || Solid(up) || Solid(down) ? '^' : '?';
+    default:
+        return '?';
+    }
+}
+} // namespace
+
+namespace
+{
+// One run's outcome as one int (what a child process writes): the updates until the level was
+// lost (0 or more), kHeld when it held for maxUpdates, or kStoppedAt - n when it was stopped
+// after n updates because of the crowd.
+const int kHeld = -1;
+const int kStoppedAt = -2;
+
+// One run of the idle squad on game, stopped once more than kLevelCheckMaxIntruders intruders
+// are in play: each of them searches its way again and again, and a crowd of hundreds (many
+// entry doors and no way in) would take the runs minutes.
+int PlayRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
+{
+    // The program never seeds rand(); its sequence starts as after srand(1), as every fresh
+    // game's does.
+    srand(1);
+    game->LoadLevelImage(1, CopyPicture(picture));
+    for (GameObject* object : game->mObjects)
+        if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
+            door->mSpawnTimer = phase;
+    int updates = 0;
+    size_t counted = game->mObjects.size(); // the live list's size when intruders were counted
+    while (game->mStatus == StatusPlaying && updates < maxUpdates)
+    {
+        game->Update(kStep);
+        updates++;
+        // Counting costs a scan of the live list, so it is done when the list's size changes,
+        // as it does when an intruder comes in (unless something leaves in the same update,
+        // which only puts the count off to the next change).
+        if (game->mStatus == StatusPlaying && game->mObjects.size() != counted)
+        {
+            counted = game->mObjects.size();
+            if (game->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
+                return kStoppedAt - updates;
+        }
+    }
+    return game->mStatus == StatusFailed ? updates : kHeld;
+}
+
+// A run played in a child process of its own, so that the runs share the processor's cores:
+// each starts from the same state of the world and of rand() as it would in this process.
+struct ChildRun
+{
+    pid_t pid = -1;
+    int fd = -1; // the read end of the pipe the child writes its result to
+};
+
+ChildRun StartRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
+{
+    ChildRun child;
+    int ends[2];
+    if (pipe(ends) != 0)
+        return child;
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(ends[0]);
+        close(ends[1]);
+        return child;
+    }
+    if (pid == 0)
+    {
+        close(ends[0]);
+        int result = PlayRun(game, picture, phase, maxUpdates);
+        ssize_t written = write(ends[1], &result, sizeof result);
+        _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    close(ends[1]);
+    child.pid = pid;
+    child.fd = ends[0];
+    return child;
+}
+
+// The child's result, or false when it gave none (it died, or wrote nothing).
+bool FinishRun(const ChildRun& child, int* result)
+{
+    ssize_t got;
+    do
+        got = read(child.fd, result, sizeof *result);
+    while (got < 0 && errno == EINTR);
+    close(child.fd);
+    int status = 0;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return got == static_cast<ssize_t>(sizeof *result) && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 } // namespace
 
@@ -73,21 +211,25 @@ LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int r
     OutputHold holdOut(stdout), holdErr(stderr);
     LevelCheckIdle idle;
     idle.runs = runs;
+    idle.phaseStep = runs > 0 ? 1.0f / static_cast<float>(runs) : 0.0f;
+    std::vector<ChildRun> children; // by run; pid -1 where the run is played here
+    for (int run = 0; run < runs && runs > 1; run++)
+        children.push_back(StartRun(game, picture, idle.phaseStep * run, maxUpdates));
     for (int run = 0; run < runs; run++)
     {
-        // The program never seeds rand(); its sequence starts as after srand(1). Each run
-        // starts a few draws further along, as a game started after other draws would.
-        srand(1);
-        for (int i = 0; i < run; i++)
-            rand();
-        game->LoadLevelImage(1, CopyPicture(picture));
-        int updates = 0;
-        while (game->mStatus == StatusPlaying && updates < maxUpdates)
+        int updates = -1;
+        bool done = run < static_cast<int>(children.size()) && children[run].pid > 0 &&
+                    FinishRun(children[run], &updates);
+        if (!done)
+            updates = PlayRun(game, picture, idle.phaseStep * run, maxUpdates);
+        if (updates <= kStoppedAt)
         {
-            game->Update(kStep);
-            updates++;
+            float stoppedAt = (kStoppedAt - updates) * kStep;
+            if (idle.stopped == 0 || stoppedAt < idle.stoppedAfter)
+                idle.stoppedAfter = stoppedAt;
+            idle.stopped++;
         }
-        if (game->mStatus != StatusFailed)
+        if (updates < 0)
             continue;
         float seconds = updates * kStep;
         if (idle.lost == 0 || seconds < idle.shortest)
@@ -102,58 +244,151 @@ LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int r
 std::string levelcheck_IdleLine(const LevelCheckIdle& idle)
 {
     std::string runs = std::to_string(idle.runs) + " run" + (idle.runs == 1 ? "" : "s");
+    if (idle.runs > 1)
+        runs += ", the entry doors' timers started 0 to " +
+                Seconds(idle.phaseStep * static_cast<float>(idle.runs - 1), "%.3g") + " s along";
+    // Runs stopped for their crowd held as long as they were played, no longer.
+    std::string stopped;
+    if (idle.stopped > 0)
+        stopped = std::to_string(idle.stopped) + " stopped once more than " +
+                  std::to_string(kLevelCheckMaxIntruders) +
+                  " intruders were in play, the first after " + Seconds(idle.stoppedAfter) + " s";
+    int held = idle.runs - idle.lost - idle.stopped;
     if (idle.lost == 0)
-        return "idle squad: held for 180 s (" + runs + ", none lost)";
+    {
+        if (idle.stopped == 0)
+            return "idle squad: held for 180 s (" + runs + ": none lost)";
+        return "idle squad: held for at least " + Seconds(idle.stoppedAfter) + " s (" + runs +
+               ": none lost, " + stopped + ")";
+    }
     std::string line = "idle squad: lost after " + Seconds(idle.shortest) + " s (" + runs + ": " +
                        std::to_string(idle.lost) + " lost, from " + Seconds(idle.shortest) +
                        " to " + Seconds(idle.longest) + " s";
-    if (idle.lost < idle.runs)
-        line += ", " + std::to_string(idle.runs - idle.lost) + " held for 180 s";
+    if (held > 0)
+        line += ", " + std::to_string(held) + " held for 180 s";
+    if (idle.stopped > 0)
+        line += ", " + stopped;
     return line + ")";
+}
+
+const char* const kLevelCheckKey =
+    "key: # wall, L door or entry door, X secret, o unit, + medkit, ^ camera, blank or % floor, "
+    "? a tile the game cannot place (see below)";
+
+std::vector<std::string> levelcheck_Picture(const ImageData* picture)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < picture->height; y++)
+    {
+        std::string row;
+        for (int x = 0; x < picture->width; x++)
+            row += TileCharacter(picture, x, y);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool LevelCheckReport::HasErrors() const
+{
+    for (const LevelCheckProblem& problem : problems)
+        if (problem.error)
+            return true;
+    return false;
+}
+
+LevelCheckReport levelcheck_ReportPicture(const ImageData* picture, bool idleRuns)
+{
+    LevelCheckReport report;
+    if (picture == nullptr || !Level::CanLoadLevelImage(picture))
+    {
+        report.problems.push_back(LevelCheckProblem{
+            LevelCheckRule::File, true, -1, -1,
+            "the picture is no 8-bit RGBA picture of at most " +
+                std::to_string(kLevelCheckMaxPicture) + " tiles a side: the game refuses it."});
+        if (idleRuns)
+            report.idle = "idle squad: not played, because the level has errors";
+        return report;
+    }
+    report.picture = levelcheck_Picture(picture);
+
+    // The level world alone: no window, no sound, no data files beyond the picture. What the
+    // loader prints is the game's own echo, not the checker's output.
+    Level level;
+    Level* game = &level;
+    {
+        OutputHold holdOut(stdout);
+        game->LoadLevelImage(1, CopyPicture(picture));
+    }
+    report.problems = levelcheck_Check(game);
+    if (!idleRuns)
+        return report;
+    size_t unreachable = 0;
+    bool firstUnreachable = false; // the first secret, which intruders make for
+    ObjectList<Secret> secretList = game->Secrets();
+    size_t secrets = secretList.size();
+    int firstX = 0, firstY = 0;
+    if (secrets > 0)
+    {
+        const Secret* first = *secretList.begin();
+        firstX = playable_TileOf(first->mPosition.x);
+        firstY = playable_TileOf(first->mPosition.y);
+    }
+    for (const LevelCheckProblem& problem : report.problems)
+        if (problem.rule == LevelCheckRule::SecretReach)
+        {
+            unreachable++;
+            firstUnreachable = firstUnreachable || (problem.x == firstX && problem.y == firstY);
+        }
+    if (report.HasErrors())
+        report.idle = "idle squad: not played, because the level has errors";
+    else if (firstUnreachable && unreachable < secrets)
+        // Every intruder searches again at every tick for a way that does not exist; a crowd of
+        // hundreds by the end would take the runs minutes.
+        report.idle = "idle squad: not played: intruders make only for the first secret, at (" +
+                      std::to_string(firstX) + ", " + std::to_string(firstY) +
+                      "), which none can reach, so they gather where they come in and the "
+                      "level holds unless one of them passes over another secret while it "
+                      "hunts a unit";
+    else if (unreachable == secrets)
+        // Intruders walk only where the path search leads them, so the outcome is sure; and
+        // the crowd that gathers where they stand, searching again at every tick, would take
+        // the runs many times longer than any level that can be lost.
+        report.idle = "idle squad: held for 180 s (0 runs: no intruder can reach a secret, so "
+                      "no run can be lost)";
+    else
+        report.idle = levelcheck_IdleLine(
+            levelcheck_IdleSquad(game, picture, kLevelCheckRuns, kUpdatesPerLevel));
+    return report;
+}
+
+LevelCheckReport levelcheck_ReportFile(const char* file, bool idleRuns)
+{
+    LevelCheckReport report;
+    ImageData* picture = levelcheck_ReadPicture(file, &report.problems);
+    if (picture == nullptr)
+        return report;
+    report = levelcheck_ReportPicture(picture, idleRuns);
+    imageloader_destroy(picture);
+    return report;
+}
+
+std::vector<std::string> levelcheck_Lines(const LevelCheckReport& report)
+{
+    std::vector<std::string> lines = report.picture;
+    if (!report.picture.empty())
+        lines.push_back(kLevelCheckKey);
+    for (const LevelCheckProblem& problem : report.problems)
+        lines.push_back(levelcheck_Format(problem));
+    if (!report.idle.empty())
+        lines.push_back(report.idle);
+    return lines;
 }
 
 int levelcheck_Main(const char* file)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::vector<LevelCheckProblem> problems;
-    ImageData* picture = levelcheck_ReadPicture(file, &problems);
-    if (picture == nullptr)
-    {
-        for (const LevelCheckProblem& problem : problems)
-            printf("%s\n", levelcheck_Format(problem).c_str());
-        return 1;
-    }
-
-    // The level world alone: no window, no sound, no data files beyond the picture.
-    Level level;
-    Level* game = &level;
-    game->LoadLevelImage(1, CopyPicture(picture));
-    problems = levelcheck_Check(game);
-    bool errors = false;
-    for (const LevelCheckProblem& problem : problems)
-    {
-        printf("%s\n", levelcheck_Format(problem).c_str());
-        errors = errors || problem.error;
-    }
-    size_t unreachable = 0;
-    for (const LevelCheckProblem& problem : problems)
-        unreachable += problem.rule == LevelCheckRule::SecretReach ? 1 : 0;
-    size_t secrets = 0;
-    for (GameObject* object : game->mObjects)
-        secrets += dynamic_cast<Secret*>(object) != nullptr ? 1 : 0;
-    if (errors)
-        printf("idle squad: not played, because the level has errors\n");
-    else if (unreachable == secrets)
-        // Intruders walk only where the path search leads them, so the outcome is sure; and
-        // the crowd that gathers where they stand, searching again at every tick, would take
-        // the runs many times longer than any level that can be lost.
-        printf("idle squad: held for 180 s (0 runs: no intruder can reach a secret, so no run "
-               "can be lost)\n");
-    else
-        printf("%s\n", levelcheck_IdleLine(
-                           levelcheck_IdleSquad(game, picture, kLevelCheckRuns, kUpdatesPerLevel))
-                           .c_str());
-
-    imageloader_destroy(picture);
-    return errors ? 1 : 0;
+    LevelCheckReport report = levelcheck_ReportFile(file, true);
+    for (const std::string& line : levelcheck_Lines(report))
+        printf("%s\n", line.c_str());
+    return report.HasErrors() ? 1 : 0;
 }

@@ -29,6 +29,9 @@ Door::Door(Level* game, int x, int y, int orientation)
 
 void Door::Tick()
 {
+    // A closed door that nobody may open stays as it is: most doors of a level, most of the time.
+    if (mOpening == 0 && mLocked && !mBroken)
+        return;
     Vector c = GetCenter();
     bool open = mBroken;
     if (!mLocked || mBroken)

@@ -10,7 +10,22 @@ GameObject::GameObject(Level* game, Vector position, Vector size)
 {
 }
 
-GameObject::~GameObject() {}
+namespace
+{
+// Objects destroyed in this process: while it stands still, no live object's address can have
+// been handed to another object.
+unsigned long sDestroyed = 0;
+} // namespace
+
+GameObject::~GameObject()
+{
+    sDestroyed++;
+}
+
+unsigned long gameobject_CountDestroyed()
+{
+    return sDestroyed;
+}
 
 void GameObject::Draw()
 {

@@ -31,5 +31,9 @@ public:
     bool mRemoved; // taken out of play by the next removal pass
 };
 
+// How many objects this process has destroyed so far; the level's kind index compares it to
+// tell whether the objects at the addresses it holds are still the ones it sorted.
+unsigned long gameobject_CountDestroyed();
+
 // True when the centres lie closer than the sum of the radii (strictly).
 bool Overlaps(const GameObject* a, const GameObject* b);

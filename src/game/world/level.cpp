@@ -25,14 +25,23 @@ const float kMaxCountdownStep = 0.1f;
 // frame; at 8192 a side the tile arrays alone would take gigabytes.
 const int kMaxLevelTiles = 256;
 
-// Why a loaded picture cannot be a level, or empty when it can.
-std::string LevelProblem(const ImageData* image)
+std::string TooLarge(unsigned int width, unsigned int height)
 {
+    return "it is " + std::to_string(width) + " x " + std::to_string(height) +
+           " tiles, more than " + std::to_string(kMaxLevelTiles) + " on a side";
+}
+
+// Why a loaded picture cannot be a level, or empty when it can. header: what the file's header
+// said, when the picture may have been refused on its word.
+std::string LevelProblem(const ImageData* image, const ImageHeader* header = nullptr)
+{
+    if (header != nullptr && (header->width > static_cast<unsigned int>(kMaxLevelTiles) ||
+                              header->height > static_cast<unsigned int>(kMaxLevelTiles)))
+        return TooLarge(header->width, header->height);
     if (image == nullptr || !imageloader_IsRgba(image))
         return "it is no 8-bit RGBA picture";
     if (image->width > kMaxLevelTiles || image->height > kMaxLevelTiles)
-        return "it is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-               " tiles, more than " + std::to_string(kMaxLevelTiles) + " on a side";
+        return TooLarge(image->width, image->height);
     return "";
 }
 } // namespace
@@ -80,24 +89,37 @@ void Level::Update(float seconds)
         mStatus = StatusWon;
     mTicks++;
 
+    // Whether the removal pass may find anything: an object marked removed by the ticks, seen
+    // as the moves go by, or one admitted marked. Only the blockers' Collides could mark one
+    // during the moves, and the game's own doors change nothing when asked.
+    bool anyRemoved = false;
+    bool movesMarkNothing;
     {
         // Ticks and moves never change mObjects (new objects wait in the spawn queue), so one
         // kind index serves both phases.
         IndexScope index(this);
         for (size_t i = 0; i < mObjects.size(); i++)
             mObjects[i]->Tick();
+        // Most objects stand still; MoveObject would return at once for them.
         for (size_t i = 0; i < mObjects.size(); i++)
-            MoveObject(mObjects[i], mObjects[i]->mPosition, mObjects[i]->mDesiredPosition);
+        {
+            GameObject* object = mObjects[i];
+            if (!(object->mPosition == object->mDesiredPosition))
+                MoveObject(object, object->mPosition, object->mDesiredPosition);
+            anyRemoved = anyRemoved || object->mRemoved;
+        }
+        movesMarkNothing = mIndexForeignBlockers == 0;
     }
 
     while (!mSpawnQueue.empty())
     {
+        anyRemoved = anyRemoved || mSpawnQueue.front()->mRemoved;
         Spawn(mSpawnQueue.front());
         mSpawnQueue.pop();
     }
 
     // The last object takes a removed one's place, and that slot is examined again.
-    size_t i = 0;
+    size_t i = movesMarkNothing && !anyRemoved ? mObjects.size() : 0;
     while (i < mObjects.size())
     {
         GameObject* object = mObjects[i];
@@ -196,11 +218,15 @@ void Level::LoadLevel(int level)
     ResetLevel(level);
 
     std::string name = "level" + std::to_string(level) + ".png";
-    mImage = Resources::LoadImage(name.c_str());
     // A level in the per-user folder that cannot be used is a broken mod: say so and play the
-    // shipped level. Only the shipped level itself ends the process when it is broken.
-    std::string problem = LevelProblem(mImage);
-    if (!problem.empty() && Platform::IsUserResource(name.c_str()))
+    // shipped level. Only the shipped level itself ends the process when it is broken. A mod
+    // too large to be a level is refused from its header, before its pixels cost anything.
+    bool perUser = Platform::IsUserResource(name.c_str());
+    ImageHeader header;
+    mImage = perUser ? Resources::LoadImage(name.c_str(), kMaxLevelTiles, &header)
+                     : Resources::LoadImage(name.c_str());
+    std::string problem = LevelProblem(mImage, perUser ? &header : nullptr);
+    if (!problem.empty() && perUser)
     {
         Platform::LogError("Cannot use %s from the per-user folder: %s; using the shipped level",
                            name.c_str(), problem.c_str());

@@ -202,6 +202,8 @@ private:
 
     // The kind index, made from mObjects by IndexScope (all of T*, not owned).
     void BuildIndex();
+    // The doors' tile index of Collides, made by BuildIndex from the blockers.
+    void IndexDoorTiles();
     bool mIndexed = false;                           // an IndexScope is alive
     const GameObject* const* mIndexedData = nullptr; // mObjects' storage and size when it was
     size_t mIndexedSize = 0;                         // made, checked when the scope ends
@@ -210,5 +212,21 @@ private:
     std::vector<Door*> mIndexDoors;
     std::vector<Secret*> mIndexSecrets;
     std::vector<GameObject*> mIndexBlockers; // what Collides asks: doors, unknown classes
+    // The doors of the index by their tile (row by row over mIndexGridWidth x mIndexGridHeight;
+    // null where there is none), when every blocker is a door of the game's own classes on a
+    // tile of its own: such a door blocks only points inside its tile, so Collides asks one.
+    // Doors do not move while an update runs. Empty when some blocker is not such a door.
+    std::vector<Door*> mIndexDoorTiles; // of Door*, not owned
+    int mIndexGridWidth = 0;
+    int mIndexGridHeight = 0;
+    // The blockers (not owned) and their places when mIndexDoorTiles was made, to tell when it
+    // still holds; and how many blockers of the index are not of the game's door classes.
+    std::vector<std::pair<GameObject*, Vector>> mIndexDoorPlaces;
+    size_t mIndexForeignBlockers = 0;
+    // The live list the kind lists were sorted from (of GameObject*, not owned), and the count
+    // of destroyed objects then (gameobject_CountDestroyed); mIndexSorted once there is one.
+    std::vector<GameObject*> mIndexSortedObjects;
+    unsigned long mIndexSortedDestroyed = 0;
+    bool mIndexSorted = false;
     SilentLevelEvents mSilence;
 };

@@ -29,6 +29,8 @@ struct Kinds
     // What Collides must ask: the doors, and objects of any class made outside the game, which
     // may block in their own way. The game's other classes keep GameObject's Collides (false).
     std::vector<GameObject*>* blockers = nullptr;
+    // Counts the blockers that are not of the game's own door classes.
+    size_t* foreignBlockers = nullptr;
 };
 
 // Sorts one live object into the kind lists. The game's own classes are told apart by their
@@ -59,6 +61,8 @@ void Classify(GameObject* object, const Kinds& kinds)
         secret = dynamic_cast<Secret*>(object);
         if (door == nullptr && kinds.blockers != nullptr)
             kinds.blockers->push_back(object);
+        if (kinds.foreignBlockers != nullptr)
+            (*kinds.foreignBlockers)++;
     }
     if (unit != nullptr && kinds.units != nullptr)
         kinds.units->push_back(unit);
@@ -90,6 +94,19 @@ Level::IndexScope::~IndexScope()
 
 void Level::BuildIndex()
 {
+    // The same live list as at the last update, with no object destroyed since, holds the same
+    // objects: the kinds are those sorted then. Most updates admit and remove nothing.
+    unsigned long destroyed = gameobject_CountDestroyed();
+    if (mIndexSorted && destroyed == mIndexSortedDestroyed && mObjects == mIndexSortedObjects)
+    {
+        mIndexedData = mObjects.data();
+        mIndexedSize = mObjects.size();
+        IndexDoorTiles();
+        return;
+    }
+    mIndexSorted = true;
+    mIndexSortedDestroyed = destroyed;
+    mIndexSortedObjects = mObjects;
     mIndexUnits.clear();
     mIndexIntruders.clear();
     mIndexDoors.clear();
@@ -101,10 +118,55 @@ void Level::BuildIndex()
     kinds.doors = &mIndexDoors;
     kinds.secrets = &mIndexSecrets;
     kinds.blockers = &mIndexBlockers;
+    size_t foreign = 0;
+    kinds.foreignBlockers = &foreign;
     for (GameObject* object : mObjects)
         Classify(object, kinds);
+    mIndexForeignBlockers = foreign;
     mIndexedData = mObjects.data();
     mIndexedSize = mObjects.size();
+    IndexDoorTiles();
+}
+
+void Level::IndexDoorTiles()
+{
+    int width = mImage != nullptr ? mImage->width : 0;
+    int height = mImage != nullptr ? mImage->height : 0;
+    // The index of the last update serves while the same doors stand where they stood: their
+    // list and places are compared, which costs far less than placing them again.
+    bool same = mIndexForeignBlockers == 0 && !mIndexDoorTiles.empty() &&
+                width == mIndexGridWidth && height == mIndexGridHeight &&
+                mIndexBlockers.size() == mIndexDoorPlaces.size();
+    for (size_t i = 0; same && i < mIndexBlockers.size(); i++)
+        same = mIndexBlockers[i] == mIndexDoorPlaces[i].first &&
+               mIndexBlockers[i]->mPosition == mIndexDoorPlaces[i].second;
+    if (same)
+        return;
+
+    mIndexDoorTiles.clear();
+    mIndexDoorPlaces.clear();
+    mIndexGridWidth = width;
+    mIndexGridHeight = height;
+    if (mIndexBlockers.empty() || mIndexForeignBlockers > 0)
+        return;
+    mIndexDoorTiles.assign(static_cast<size_t>(width) * height, nullptr);
+    for (GameObject* blocker : mIndexBlockers)
+    {
+        float x = blocker->mPosition.x / kTileSize, y = blocker->mPosition.y / kTileSize;
+        int tx = static_cast<int>(x), ty = static_cast<int>(y);
+        // Only doors each on a whole tile of the map of its own block just the points of their
+        // tile; with any other, every blocker is asked as before.
+        bool placed = x >= 0 && y >= 0 && x < width && y < height && x == tx && y == ty;
+        size_t at = placed ? static_cast<size_t>(ty) * width + tx : 0;
+        if (!placed || mIndexDoorTiles[at] != nullptr)
+        {
+            mIndexDoorTiles.clear();
+            mIndexDoorPlaces.clear();
+            return;
+        }
+        mIndexDoorTiles[at] = static_cast<Door*>(blocker);
+        mIndexDoorPlaces.emplace_back(blocker, blocker->mPosition);
+    }
 }
 
 namespace
@@ -156,7 +218,21 @@ bool Level::Collides(GameObject* object, Vector position, bool push)
 
     bool blocked = false;
     float radius = object->mSize.x / 2;
-    if (mIndexed)
+    // A door of the tile index blocks only points inside its own tile, so where every blocker
+    // is such a door the one of the point's tile answers for all. Outside the map no such door
+    // blocks; a NaN point, which every closed door takes for its own, is asked of all.
+    bool onMap = q.x >= 0 && q.y >= 0 && q.x < static_cast<float>(kTileSize) * mIndexGridWidth &&
+                 q.y < static_cast<float>(kTileSize) * mIndexGridHeight;
+    bool nan = std::isnan(q.x) || std::isnan(q.y);
+    if (mIndexed && !mIndexDoorTiles.empty() && !nan)
+    {
+        if (onMap)
+        {
+            Door* door = mIndexDoorTiles[static_cast<size_t>(ty) * mIndexGridWidth + tx];
+            blocked = door != nullptr && door != object && door->Collides(q.x, q.y, radius);
+        }
+    }
+    else if (mIndexed)
     {
         // Asking only the objects that can block gives the same answer as asking all.
         for (GameObject* other : mIndexBlockers)

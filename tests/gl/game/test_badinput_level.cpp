@@ -43,6 +43,19 @@ std::vector<unsigned char> Picture(int w, int h, const std::function<uint32_t(in
     return rgba;
 }
 
+// The CRC of a PNG chunk's type and data.
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; bit++)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
 const char* const kFormatReport =
     "Assertion 'mImage->internalFormat == GL_RGBA' failed at src/game/gamestate:[0-9]+ in "
     "LoadLevel";
@@ -136,6 +149,17 @@ TEST_F(BadLevelTest, BrokenPerUserLevelsGiveTheShippedLevel)
         ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("over.png"), 8193, 1, rgba));
         overLoader = ReadFile(mDir.File("over.png"));
     }
+    std::string bomb;
+    {
+        // The header of overLoader with the size changed (and its CRC mended), then pixel data
+        // that is not zlib.
+        std::string header = overLoader.substr(0, 33);
+        header.replace(16, 8, std::string("\0\0\x20\0\0\0\x20\0", 8));
+        uint32_t crc = Crc32(header.substr(12, 17));
+        for (int k = 0; k < 4; k++)
+            header[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
+        bomb = header + std::string("\0\0\0\x04IDATjunk\0\0\0\0", 16);
+    }
     struct Case
     {
         const char* what;
@@ -156,7 +180,14 @@ TEST_F(BadLevelTest, BrokenPerUserLevelsGiveTheShippedLevel)
         {"257 wide", huge, "", "it is 257 x 1 tiles, more than 256 on a side"},
         {"300 tall", tall, "", "it is 1 x 300 tiles, more than 256 on a side"},
         {"over the loader's limit", overLoader,
-         "Could not decode image: level1.png, using placeholder", notRgba},
+         "PNG refused before decoding: its header says 8193 x 1 pixels, more than 256 on a side",
+         "it is 8193 x 1 tiles, more than 256 on a side"},
+        // A few dozen bytes that claim 256 MB of pixels are refused on the header's word; the
+        // pixel data is no zlib stream, so a decoder that went on would report that instead.
+        {"a huge header over a few bytes", bomb,
+         "PNG refused before decoding: its header says 8192 x 8192 pixels, more than 256 on a "
+         "side",
+         "it is 8192 x 8192 tiles, more than 256 on a side"},
     };
     for (const Case& c : cases)
     {

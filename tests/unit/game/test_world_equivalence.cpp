@@ -6,6 +6,7 @@
 // scans over the whole live list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -607,6 +608,72 @@ TEST_F(WorldEquivalence, IntrudersGoForTheUnitTheWholeListScanFinds)
 }
 
 using WorldEquivalenceDeathTest = WorldEquivalence;
+
+// Where every blocker is one of the game's own doors on a tile of its own, as the loader
+// makes them, the index asks only the door of the probe's tile; the answers must be those of
+// asking every object, anywhere on or off the map, for NaN points, and after doors moved,
+// were replaced or were destroyed between updates.
+TEST_F(WorldEquivalence, CollidesAskingTheDoorOfTheTileAlone)
+{
+    int blocked = 0, total = 0;
+    for (int level = 0; level < 25; level++)
+    {
+        Load(RandomRows(Int(6, 39), Int(5, 22)));
+        for (Door* door : ReferenceFilter<Door>(mGame->mObjects))
+        {
+            door->mLocked = Chance(0.6);
+            door->mBroken = Chance(0.2);
+            door->mOpening = Chance(0.5) ? 0 : Int(1, 7);
+        }
+        float w = 32.0f * mGame->mImage->width, h = 32.0f * mGame->mImage->height;
+        for (int i = Int(0, 20); i > 0; i--)
+            mGame->Spawn(Chance(0.5)
+                             ? new Playable(World(), Vector(Uniform(0, w), Uniform(0, h)), 0)
+                             : new Intruder(World(), Vector(Uniform(0, w), Uniform(0, h)), 2));
+        for (int round = 0; round < 4; round++)
+        {
+            // Between index scopes, as between updates: a door moved off its tile or onto
+            // another, a door destroyed and another made.
+            std::vector<Door*> doors = ReferenceFilter<Door>(mGame->mObjects);
+            if (round == 1 && !doors.empty())
+                doors[0]->mPosition = Vector(32.0f * Int(0, mGame->mImage->width - 1),
+                                             32.0f * Int(0, mGame->mImage->height - 1));
+            if (round == 2 && !doors.empty())
+                doors.back()->mPosition.y += 7.0f;
+            if (round == 3 && !doors.empty())
+            {
+                auto at = std::find(mGame->mObjects.begin(), mGame->mObjects.end(), doors[0]);
+                Vector corner = doors[0]->mPosition;
+                delete doors[0];
+                *at = new Door(World(), static_cast<int>(corner.x / 32) + 1,
+                               static_cast<int>(corner.y / 32), 1);
+            }
+            Level::IndexScope index(World());
+            for (int i = 0; i < 300; i++)
+            {
+                GameObject bare(World(), Vector(0, 0), Vector(22, 22));
+                GameObject* mover =
+                    Chance(0.3) && !mGame->mObjects.empty()
+                        ? mGame->mObjects[Int(0, static_cast<int>(mGame->mObjects.size()) - 1)]
+                        : &bare;
+                Vector start = mover->mPosition;
+                Vector probe(Uniform(-40, w + 8), Uniform(-40, h + 8));
+                if (i % 50 == 0)
+                    probe.x = std::nanf("");
+                mover->mPosition = probe;
+                bool expected = ReferenceCollides(World(), mover, probe, false);
+                bool actual = mGame->Collides(mover, probe, false);
+                mover->mPosition = start;
+                ASSERT_EQ(actual, expected)
+                    << "probe " << Text(probe) << " level " << level << " round " << round;
+                blocked += actual ? 1 : 0;
+                total++;
+            }
+        }
+    }
+    EXPECT_GT(blocked, total / 20);
+    EXPECT_LT(blocked, total - total / 20);
+}
 
 // The index holds only while the live list stands still; a change under it is a broken
 // invariant, reported when the scope ends, and scopes cannot be stacked.

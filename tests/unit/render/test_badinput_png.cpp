@@ -257,3 +257,140 @@ TEST(BadImageFile, CorruptedSuiteFilesAreRefused)
         imageloader_destroy(image);
     }
 }
+
+namespace
+{
+// Opens the bytes as a file of their own (a temporary file, gone when it is closed).
+FILE* FileOf(const std::string& bytes)
+{
+    FILE* file = tmpfile();
+    if (file != nullptr)
+    {
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        rewind(file);
+    }
+    return file;
+}
+} // namespace
+
+// A file of a few dozen bytes may claim a picture of gigabytes. With a size limit the claim is
+// refused on the header's word: the reason names the size, and the decoder stops right after
+// the header chunk, so not a byte of the pixel data is read, let alone decoded. The pixel data
+// here is not even zlib: had it been decoded, the refusal would be about that.
+TEST(ImageSizeLimit, AHugeHeaderIsRefusedBeforeAnyPixelIsRead)
+{
+    const std::string header = Header(8192, 8192, 8, 6);
+    const std::string bomb =
+        kSignature + header + Chunk("IDAT", "not compressed at all") + Chunk("IEND", "");
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        unsigned int width, height;
+    };
+    const Case cases[] = {
+        {"8192 x 8192", bomb, 8192, 8192},
+        {"300 x 1", kSignature + Header(300, 1, 8, 6) + Chunk("IDAT", "x") + Chunk("IEND", ""), 300,
+         1},
+        {"1 x 257, palette", kSignature + Header(1, 257, 8, 3) + Chunk("IEND", ""), 1, 257},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FILE* file = FileOf(c.bytes);
+        ASSERT_NE(file, nullptr);
+        ImageHeader read;
+        testing::internal::CaptureStderr();
+        ImageData* image = imageloader_LoadPngWithin(file, 256, &read);
+        std::string log = testing::internal::GetCapturedStderr();
+        long stoppedAt = ftell(file);
+        fclose(file);
+        EXPECT_EQ(image, nullptr);
+        imageloader_destroy(image);
+        EXPECT_EQ(read.width, c.width);
+        EXPECT_EQ(read.height, c.height);
+        EXPECT_EQ(stoppedAt, static_cast<long>(kSignature.size() + header.size()));
+        EXPECT_NE(log.find("PNG refused before decoding: its header says " +
+                           std::to_string(c.width) + " x " + std::to_string(c.height) +
+                           " pixels, more than 256 on a side"),
+                  std::string::npos)
+            << log;
+    }
+
+    // Without the limit the same file goes on to its pixel data, and fails there.
+    FILE* file = FileOf(bomb);
+    testing::internal::CaptureStderr();
+    ImageData* image = imageloader_load_png(file);
+    std::string log = testing::internal::GetCapturedStderr();
+    fclose(file);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(log.find("PNG refused before decoding"), std::string::npos) << log;
+    EXPECT_NE(log.find("PNG decoding failed"), std::string::npos) << log;
+}
+
+// Within the limit the limited load is the plain one: the same pictures, the same refusals,
+// and the header read as it is.
+TEST(ImageSizeLimit, PicturesWithinTheLimitDecodeAsWithout)
+{
+    for (const BrokenImage& c :
+         std::vector<BrokenImage>{{"RGBA 4 x 3", RgbaPng(4, 3, 3)},
+                                  {"RGBA at the limit", RgbaPng(256, 2, 2)},
+                                  {"two of 64 rows", RgbaPng(64, 64, 2)},
+                                  {"signature only", kSignature},
+                                  {"cut in the header", RgbaPng(4, 3, 3).substr(0, 20)},
+                                  {"not a PNG", "GIF89a\x01\x00\x01\x00\x00\x00\x00;"}})
+    {
+        SCOPED_TRACE(c.what);
+        FILE* plainFile = FileOf(c.bytes);
+        FILE* limitedFile = FileOf(c.bytes);
+        testing::internal::CaptureStderr();
+        ImageData* plain = imageloader_load_png(plainFile);
+        ImageHeader read;
+        ImageData* limited = imageloader_LoadPngWithin(limitedFile, 256, &read);
+        testing::internal::GetCapturedStderr();
+        fclose(plainFile);
+        fclose(limitedFile);
+        ASSERT_EQ(plain == nullptr, limited == nullptr);
+        if (plain != nullptr)
+        {
+            EXPECT_EQ(read.width, static_cast<unsigned>(plain->width));
+            EXPECT_EQ(read.height, static_cast<unsigned>(plain->height));
+            EXPECT_EQ(read.colourType, 6);
+            EXPECT_EQ(limited->width, plain->width);
+            EXPECT_EQ(limited->height, plain->height);
+            size_t bytes = static_cast<size_t>(plain->width) * plain->height * 4;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(limited->pixels), bytes),
+                      std::string(reinterpret_cast<char*>(plain->pixels), bytes));
+        }
+        imageloader_destroy(plain);
+        imageloader_destroy(limited);
+    }
+}
+
+TEST(ImageSizeLimit, TheHeaderAloneSaysTheKindOfPicture)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool isPng;
+        unsigned int width, height;
+        int bitDepth, colourType;
+    };
+    const Case cases[] = {
+        {kSignature + Header(39, 22, 8, 3), true, 39, 22, 8, 3},
+        {kSignature + Header(7, 5, 16, 2), true, 7, 5, 16, 2},
+        {kSignature + Chunk("IEND", "") + Header(7, 5, 8, 6), false, 0, 0, 0, 0},
+        {kSignature.substr(0, 6), false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FILE* file = FileOf(c.bytes + Chunk("IEND", ""));
+        ImageHeader read;
+        EXPECT_EQ(imageloader_ReadHeader(file, &read), c.isPng);
+        fclose(file);
+        EXPECT_EQ(read.width, c.width);
+        EXPECT_EQ(read.height, c.height);
+        EXPECT_EQ(read.bitDepth, c.bitDepth);
+        EXPECT_EQ(read.colourType, c.colourType);
+    }
+}
