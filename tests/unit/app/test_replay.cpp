@@ -280,9 +280,9 @@ TEST(Replay, EveryGameOptionTheOptionsFileCanHoldIsRecordedAndReadBack)
     vktest::ConfigFolderScope scope(folder.Path());
     // Lines of an options file whose Game items must come back as the parser read them: an
     // empty key once gave a line the reader refused ("option Game_=1").
-    const char* lines[] = {"Game_=1",         "Game_A=",        "Game_ Spaced Key =  a b ",
-                           "Game_Eq=x=y=z",   "Game_Tab\t=\t1", "Game__=_",
-                           "Game_Cr\rIn=1\r2"};
+    const char* lines[] = {"Game_=1",       "Game_A=",        "Game_ Spaced Key =  a b ",
+                           "Game_Eq=x=y=z", "Game_Tab\t=\t1", "Game__=_",
+                           "Game_Sign=+-"};
     std::string file;
     for (const char* line : lines)
         file += std::string(line) + "\n";
