@@ -76,8 +76,7 @@ bool ParseStep(const std::string& word, float* out)
     // strtof reports ERANGE for a subnormal result as well: the recorder writes such steps
     // (1e-45 is the smallest float above 0), and they read back exactly. An overflow gives
     // infinity, which the finiteness test refuses.
-    if (*end != '\0' || !std::isfinite(value) || value < 0 || std::signbit(value) ||
-        (errno != 0 && errno != ERANGE))
+    if (*end != '\0' || !std::isfinite(value) || value < 0 || (errno != 0 && errno != ERANGE))
         return false;
     *out = value;
     return true;
@@ -91,6 +90,17 @@ std::vector<std::string> Words(const std::string& line)
     while (in >> word)
         words.push_back(word);
     return words;
+}
+
+// A word of the file as a message shows it: at most 40 characters of it.
+std::string Shortened(const std::string& word)
+{
+    return word.size() > 40 ? word.substr(0, 40) + "..." : word;
+}
+
+std::string Quoted(const std::string& word)
+{
+    return "\"" + Shortened(word) + "\"";
 }
 
 bool IsHexChecksum(const std::string& text)
@@ -124,7 +134,7 @@ bool ParseHeader(const std::string& line, Replay* out, std::string* reason)
     {
         // Any word is quoted as it stands: a number too large for a long is still a version
         // this program does not read, not a missing one.
-        *reason = "format version " + words[1].substr(0, 40) + "; this program reads version " +
+        *reason = "format version " + Shortened(words[1]) + "; this program reads version " +
                   std::to_string(kReplayVersion);
         return false;
     }
@@ -233,11 +243,11 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
             if (words.size() != 3)
                 return fail("bad frame line: it must be \"f <frame> <step>\"");
             if (!ParseLong(words[1], 1, 2000000000, &frame))
-                return fail("bad frame line: the frame number \"" + words[1] +
-                            "\" is no whole number from 1 to 2000000000");
+                return fail("bad frame line: the frame number " + Quoted(words[1]) +
+                            " is no whole number from 1 to 2000000000");
             if (!ParseStep(words[2], &step))
-                return fail("bad frame line: the step \"" + words[2] +
-                            "\" is no number of seconds from 0 to the largest float");
+                return fail("bad frame line: the step " + Quoted(words[2]) +
+                            " is no number of seconds from 0 to the largest float");
             if (frame != static_cast<long>(out->frames.size()) + 1)
                 return fail("frame " + std::to_string(frame) + " where frame " +
                             std::to_string(out->frames.size() + 1) + " was due");

@@ -118,6 +118,9 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirReason)
         {std::string(kHeader) + "f 0 0.1\nend 1\n",
          "line 2: bad frame line: the frame number \"0\" is no whole number"},
         {std::string(kHeader) + "f 1\nend 1\n", "line 2: bad frame line: it must be"},
+        // A long word is shown by its first 40 characters.
+        {std::string(kHeader) + "f 1 " + std::string(100, '9') + "\nend 1\n",
+         "line 2: bad frame line: the step \"" + std::string(40, '9') + "...\" is no number"},
         {std::string(kHeader) + "f 1 0.016\nend 2\n", "line 3: the file says 2 frames but holds 1"},
         {std::string(kHeader) + "f 2 0.016\nend 1\n", "line 2: frame 2 where frame 1 was due"},
         {std::string(kHeader) + "press 1 2\nend 0\n", "line 2: input before the first frame"},
