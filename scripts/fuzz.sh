@@ -73,11 +73,12 @@ declare -A extra_seeds=(
   [png]="assets/*.png tests/thirdparty/pngsuite/*.png"
   [levelplay]="fuzz/seeds/level/*"
   [levelcheck]="fuzz/seeds/level/* assets/level*.png"
+  [recordreplay]="assets/options"
 )
 # Per fuzzer: the longest input it makes; 4096 otherwise. libFuzzer cuts every seed and corpus
 # file to this length when it reads them, so a longer seed is fuzzed by its beginning only.
 declare -A max_len=([options]=4096 [properties]=1024 [bmfont]=16384 [png]=65536 [level]=2048 [levelplay]=2048
-  [levelcheck]=2048 [replay]=8192)
+  [levelcheck]=2048 [replay]=8192 [recordreplay]=2048)
 
 # Seeds: a directory per fuzzer filled with copies, because libFuzzer takes directories as
 # corpora (a file given by itself is only replayed). The copies' names start with "seed-", so

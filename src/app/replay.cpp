@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/system.h"
 #include "core/options.h"
@@ -21,6 +24,7 @@
 
 const char* const kReplayMagic = "vaultkeep-replay";
 const int kReplayVersion = 1;
+const long kReplayMaxBytes = 64L * 1024 * 1024;
 
 namespace
 {
@@ -69,7 +73,10 @@ bool ParseStep(const std::string& word, float* out)
     errno = 0;
     char* end = nullptr;
     float value = strtof(word.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0)
+    // strtof reports ERANGE for a subnormal result as well: the recorder writes such steps
+    // (1e-45 is the smallest float above 0), and they read back exactly. An overflow gives
+    // infinity, which the finiteness test refuses.
+    if (*end != '\0' || !std::isfinite(value) || value < 0 || (errno != 0 && errno != ERANGE))
         return false;
     *out = value;
     return true;
@@ -83,6 +90,17 @@ std::vector<std::string> Words(const std::string& line)
     while (in >> word)
         words.push_back(word);
     return words;
+}
+
+// A word of the file as a message shows it: at most 40 characters of it.
+std::string Shortened(const std::string& word)
+{
+    return word.size() > 40 ? word.substr(0, 40) + "..." : word;
+}
+
+std::string Quoted(const std::string& word)
+{
+    return "\"" + Shortened(word) + "\"";
 }
 
 bool IsHexChecksum(const std::string& text)
@@ -106,15 +124,17 @@ bool ParseHeader(const std::string& line, Replay* out, std::string* reason)
             "this is no recording (it does not begin with \"" + std::string(kReplayMagic) + "\")";
         return false;
     }
-    long version = 0;
-    if (words.size() < 2 || !ParseLong(words[1], 0, 1000000, &version))
+    if (words.size() < 2)
     {
         *reason = "the format version is missing";
         return false;
     }
-    if (version != kReplayVersion)
+    long version = 0;
+    if (!ParseLong(words[1], 0, 1000000, &version) || version != kReplayVersion)
     {
-        *reason = "format version " + std::to_string(version) + "; this program reads version " +
+        // Any word is quoted as it stands: a number too large for a long is still a version
+        // this program does not read, not a missing one.
+        *reason = "format version " + Shortened(words[1]) + "; this program reads version " +
                   std::to_string(kReplayVersion);
         return false;
     }
@@ -178,8 +198,11 @@ bool ParseEvent(const std::vector<std::string>& words, ReplayEvent* event, std::
 bool replay_Parse(const std::string& text, Replay* out, std::string* error)
 {
     *out = Replay();
-    std::istringstream in(text);
-    std::string line;
+    if (text.empty())
+    {
+        *error = "the file is empty";
+        return false;
+    }
     int number = 0;
     bool ended = false;
     std::string reason;
@@ -188,17 +211,11 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
         *error = "line " + std::to_string(number) + ": " + why;
         return false;
     };
-    while (std::getline(in, line))
+    // One whole line; false with the reason when it breaks the file.
+    auto take = [&](const std::string& line)
     {
-        number++;
-        if (line.find('\0') != std::string::npos)
-            return fail("the file holds a zero byte");
         if (number == 1)
-        {
-            if (!ParseHeader(line, out, &reason))
-                return fail(reason);
-            continue;
-        }
+            return ParseHeader(line, out, &reason) || fail(reason);
         if (ended)
             return fail("text after the \"end\" line");
         std::vector<std::string> words = Words(line);
@@ -208,28 +225,34 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
         {
             if (!out->frames.empty())
                 return fail("an option after the first frame");
-            if (words.size() < 2 || line.compare(0, 12, "option Game_") != 0)
-                return fail("bad \"option\" line");
-            // The rest of the line after "option ", spaces included, is Game_<key>=<value>.
+            // The rest of the line after "option ", spaces included, is Game_<key>=<value>. The
+            // key may be empty ("Game_=1"): the options file allows it, so the recorder writes it.
+            if (line.compare(0, 12, "option Game_") != 0)
+                return fail("bad \"option\" line: only options of section \"Game\" are recorded");
             std::string item = line.substr(7);
             size_t eq = item.find('=');
-            if (eq == std::string::npos || eq <= 5)
-                return fail("bad \"option\" line");
+            if (eq == std::string::npos)
+                return fail("bad \"option\" line: it has no \"=\"");
             out->gameOptions.push_back({item.substr(5, eq - 5), item.substr(eq + 1)});
-            continue;
+            return true;
         }
         if (words[0] == "f")
         {
             long frame = 0;
             float step = 0;
-            if (words.size() != 3 || !ParseLong(words[1], 1, 2000000000, &frame) ||
-                !ParseStep(words[2], &step))
-                return fail("bad frame line");
+            if (words.size() != 3)
+                return fail("bad frame line: it must be \"f <frame> <step>\"");
+            if (!ParseLong(words[1], 1, 2000000000, &frame))
+                return fail("bad frame line: the frame number " + Quoted(words[1]) +
+                            " is no whole number from 1 to 2000000000");
+            if (!ParseStep(words[2], &step))
+                return fail("bad frame line: the step " + Quoted(words[2]) +
+                            " is no number of seconds from 0 to the largest float");
             if (frame != static_cast<long>(out->frames.size()) + 1)
                 return fail("frame " + std::to_string(frame) + " where frame " +
                             std::to_string(out->frames.size() + 1) + " was due");
             out->frames.push_back(ReplayFrame{step, {}});
-            continue;
+            return true;
         }
         if (words[0] == "end")
         {
@@ -240,7 +263,7 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
                 return fail("the file says " + std::to_string(frames) + " frames but holds " +
                             std::to_string(out->frames.size()));
             ended = true;
-            continue;
+            return true;
         }
         ReplayEvent event;
         if (!ParseEvent(words, &event, &reason))
@@ -248,41 +271,134 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
         if (out->frames.empty())
             return fail("input before the first frame");
         out->frames.back().events.push_back(event);
-    }
-    if (number == 0)
+        return true;
+    };
+
+    // Every line that ends with a line end is whole; what follows the last one is a line that
+    // a cut left unfinished, unless it is the complete "end" line of a file written by hand.
+    size_t lastEnd = text.rfind('\n');
+    size_t wholeSize = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    for (size_t begin = 0; begin < wholeSize;)
     {
-        *error = "the file is empty";
-        return false;
+        size_t newline = text.find('\n', begin);
+        std::string line = text.substr(begin, newline - begin);
+        begin = newline + 1;
+        number++;
+        if (line.find('\0') != std::string::npos)
+            return fail("the file holds a zero byte");
+        if (!take(line))
+            return false;
+    }
+    std::string tail = text.substr(wholeSize);
+    std::string cutLine;
+    if (!tail.empty())
+    {
+        number++;
+        if (tail.find('\0') != std::string::npos)
+            return fail("the file holds a zero byte");
+        if (number == 1)
+            return take(tail) && fail("the file is cut off inside its first line");
+        if (ended)
+            return fail("text after the \"end\" line");
+        std::string count = std::to_string(out->frames.size());
+        std::string endLine = "end " + count;
+        std::string nextFrame = "f " + std::to_string(out->frames.size() + 1) + " ";
+        if (tail == endLine ||
+            (tail.compare(0, 4, "end ") == 0 && endLine.compare(0, tail.size(), tail) != 0))
+        {
+            // A whole "end" line without its line end, or a wrong one: read as any other.
+            if (!take(tail))
+                return false;
+        }
+        else if (endLine.compare(0, tail.size(), tail) == 0 ||
+                 (tail.size() >= 2 && (nextFrame.compare(0, tail.size(), tail) == 0 ||
+                                       tail.compare(0, nextFrame.size(), nextFrame) == 0)))
+        {
+            // The "end" line or the next frame's line had begun: the frames before are whole.
+            cutLine = "; line " + std::to_string(number) + " is cut short";
+        }
+        else if (!out->frames.empty())
+        {
+            // The cut line was input of the last frame, so that frame is incomplete.
+            out->frames.pop_back();
+            cutLine = "; line " + std::to_string(number) + " is cut short, and frame " +
+                      std::to_string(out->frames.size() + 1) + ", which it belongs to, is left out";
+        }
+        else
+        {
+            cutLine = "; line " + std::to_string(number) + " is cut short";
+        }
     }
     if (!ended)
-    {
-        *error = "the file is cut off after frame " + std::to_string(out->frames.size()) +
-                 " (it has no \"end\" line)";
-        return false;
-    }
+        out->cutOff = "the file is cut off after frame " + std::to_string(out->frames.size()) +
+                      " (it has no \"end\" line" + cutLine + ")";
     return true;
 }
 
 bool replay_Load(const std::string& path, Replay* out, std::string* error)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    std::string prefix = "cannot read replay file " + path + ": ";
+    // Opened without waiting, so that a named pipe cannot block the open; what is opened is
+    // what gets checked, so nothing can be swapped in between.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
     {
-        *error = "cannot read replay file " + path + ": " + strerror(errno);
+        *error = prefix + strerror(errno);
         return false;
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+    {
+        *error = prefix + strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        const char* kind = S_ISDIR(info.st_mode)                            ? "a folder"
+                           : S_ISFIFO(info.st_mode)                         ? "a named pipe"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                           : S_ISSOCK(info.st_mode)                         ? "a socket"
+                                                                            : "no plain file";
+        *error = prefix + "it is " + kind + ", not a plain file";
+        close(fd);
+        return false;
+    }
+    std::string tooLarge = prefix + "it is larger than " +
+                           std::to_string(kReplayMaxBytes / (1024 * 1024)) +
+                           " MB, which no recording reaches";
+    if (info.st_size > kReplayMaxBytes)
+    {
+        *error = tooLarge;
+        close(fd);
+        return false;
+    }
+    // The size is only a hint: the file may grow while it is read, so the read stops at the cap.
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed)
+    for (;;)
     {
-        *error = "cannot read replay file " + path;
-        return false;
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            *error = prefix + strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (static_cast<long>(text.size()) > kReplayMaxBytes)
+        {
+            *error = tooLarge;
+            close(fd);
+            return false;
+        }
     }
+    close(fd);
     std::string reason;
     if (!replay_Parse(text, out, &reason))
     {
@@ -364,31 +480,78 @@ void replay_Feed(System* system, const ReplayFrame& frame)
     }
 }
 
-ReplayRecorder::ReplayRecorder() : mFile(nullptr), mFrames(0) {}
+ReplayRecorder::ReplayRecorder()
+    : mFd(-1), mPath(), mPlainFile(false), mWhole(0), mFailed(false), mFrames(0)
+{
+}
 
 ReplayRecorder::~ReplayRecorder()
 {
-    if (mFile != nullptr)
-        fclose(mFile);
+    // Without Close (an exit on an error), every frame written so far is on disk already.
+    if (mFd >= 0)
+        close(mFd);
 }
 
 bool ReplayRecorder::Open(const std::string& path, const std::vector<std::string>& levelNames,
                           std::string* error)
 {
-    mFile = fopen(path.c_str(), "w");
-    if (mFile == nullptr)
+    mFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (mFd < 0)
     {
         *error = "cannot write replay file " + path + ": " + strerror(errno);
         return false;
     }
-    fprintf(mFile, "%s %d", kReplayMagic, kReplayVersion);
+    mPath = path;
+    struct stat info;
+    mPlainFile = fstat(mFd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string header = std::string(kReplayMagic) + " " + std::to_string(kReplayVersion);
     for (const std::string& name : levelNames)
-        fprintf(mFile, " %s=%s", name.c_str(), replay_FileChecksum(name.c_str()).c_str());
-    fputc('\n', mFile);
+        header += " " + name + "=" + replay_FileChecksum(name.c_str());
+    header += "\n";
     for (const auto& item : Options.GetSection("Game")->GetItems())
-        fprintf(mFile, "option Game_%s=%s\n", item.first.c_str(), item.second.c_str());
-    fflush(mFile);
+        header += "option Game_" + item.first + "=" + item.second + "\n";
+    Write(header);
     return true;
+}
+
+void ReplayRecorder::Write(const std::string& text)
+{
+    if (mFd < 0)
+        return;
+    // One write for the whole text in the common case; a short write (a signal, a disk that
+    // fills) goes on with the rest, and a failed one ends the recording.
+    size_t done = 0;
+    while (done < text.size())
+    {
+        ssize_t n = write(mFd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            Fail("write");
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+    mWhole += static_cast<long long>(text.size());
+}
+
+void ReplayRecorder::Fail(const char* what)
+{
+    int reason = errno;
+    mFailed = true;
+    // What was written of a frame that did not fit goes, so that the file ends with a whole
+    // frame and replays up to it. Best effort: the disk may refuse even this.
+    if (mPlainFile && std::string(what) == "write" && ftruncate(mFd, mWhole) != 0)
+        Platform::LogError("Cannot cut replay file %s back to its last whole frame: %s",
+                           mPath.c_str(), strerror(errno));
+    close(mFd);
+    mFd = -1;
+    Platform::LogError("Recording stopped: cannot %s replay file %s: %s; the game goes on "
+                       "without recording, and the file keeps its first %d frames",
+                       what, mPath.c_str(), strerror(reason), mFrames);
 }
 
 void ReplayRecorder::Touch(int type, int x, int y)
@@ -413,27 +576,51 @@ void ReplayRecorder::Focus(int gained, unsigned int what)
 
 void ReplayRecorder::Frame(float step)
 {
-    if (mFile == nullptr)
+    if (mFd < 0)
+    {
+        mPending.clear();
         return;
-    mFrames++;
+    }
+    int number = mFrames + 1;
     // Nine significant digits give back the very float the state received.
-    fprintf(mFile, "f %d %.9g\n", mFrames, static_cast<double>(step));
+    char line[64];
+    snprintf(line, sizeof line, "f %d %.9g\n", number, static_cast<double>(step));
+    std::string text = line;
     for (const ReplayEvent& event : mPending)
     {
         if (event.kind == ReplayEvent::Kind::KeyDown || event.kind == ReplayEvent::Kind::KeyUp)
-            fprintf(mFile, "%s %d\n", EventWord(event.kind), event.a);
+            snprintf(line, sizeof line, "%s %d\n", EventWord(event.kind), event.a);
         else
-            fprintf(mFile, "%s %d %d\n", EventWord(event.kind), event.a, event.b);
+            snprintf(line, sizeof line, "%s %d %d\n", EventWord(event.kind), event.a, event.b);
+        text += line;
     }
     mPending.clear();
-    fflush(mFile);
+    Write(text);
+    if (mFd >= 0)
+        mFrames = number;
 }
 
 void ReplayRecorder::Close()
 {
-    if (mFile == nullptr)
+    if (mFd < 0)
         return;
-    fprintf(mFile, "end %d\n", mFrames);
-    fclose(mFile);
-    mFile = nullptr;
+    Write("end " + std::to_string(mFrames) + "\n");
+    if (mFd < 0)
+        return;
+    // Some file systems report a full disk or a quota only when the data reaches the disk.
+    if (mPlainFile && fsync(mFd) != 0)
+    {
+        Fail("flush to disk");
+        return;
+    }
+    if (close(mFd) != 0)
+    {
+        mFd = -1;
+        int reason = errno;
+        mFailed = true;
+        Platform::LogError("Recording failed: cannot close replay file %s: %s", mPath.c_str(),
+                           strerror(reason));
+        return;
+    }
+    mFd = -1;
 }

@@ -3,7 +3,6 @@
 // before anything of it is played back.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,14 +45,24 @@ struct Replay
     // The options of section "Game" at the start, key and value (they steer the game).
     std::vector<std::pair<std::string, std::string>> gameOptions;
     std::vector<ReplayFrame> frames;
+    // Empty for a file that ends with its "end" line. For a recording cut off (the game was
+    // killed, the disk filled), what was left out; frames then holds its complete frames.
+    std::string cutOff;
 };
 
+// The largest recording replay_Load reads: hours of play, far below what would exhaust memory.
+extern const long kReplayMaxBytes;
+
 // Parses a recording. Returns false with a one-line reason ("line N: ...") for anything that
-// is not a complete file of this version: a wrong first line, an unknown line, a bad number,
-// frames out of order, or a missing or wrong "end" line (a cut-off file).
+// is not a file of this version: a wrong first line, an unknown line, a bad number, frames out
+// of order, a wrong "end" line or text after it. A file without its "end" line is a recording
+// that stopped early: it parses up to its last complete frame, and cutOff says so. A frame is
+// complete when the file goes on after its last line; the recorder writes each frame whole,
+// so a line cut in the middle belongs to the frame that the cut left unfinished.
 bool replay_Parse(const std::string& text, Replay* out, std::string* error);
 
-// Reads and parses a recording file; the reason names the file.
+// Reads and parses a recording file; the reason names the file. Only a plain file of at most
+// kReplayMaxBytes is read: a named pipe or a device is refused before any read.
 bool replay_Load(const std::string& path, Replay* out, std::string* error);
 
 // The checksum of the data file that the game's lookup finds for name (the per-user folder
@@ -72,15 +81,21 @@ void replay_ApplyOptions(const Replay& replay);
 void replay_Feed(System* system, const ReplayFrame& frame);
 
 // Writes a recording while the game runs: the System reports each event it queues and each
-// frame's step. The file is flushed after every frame, so a run that ends abnormally leaves
-// every frame before the last one on disk (without its "end" line).
+// frame's step. Each frame goes to the file whole, in one write, as soon as it is known, so a
+// run that ends abnormally leaves every frame it played on disk (without the "end" line).
+// When a write fails (a full disk, /dev/full), the recorder says so once on standard error,
+// cuts the file back to its last whole frame where it can, and records nothing more; the game
+// plays on.
 class ReplayRecorder
 {
 public:
     ReplayRecorder();
     ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
     // Creates the file and writes the header: the level files' checksums and the options of
-    // section "Game". False with the reason when the file cannot be made.
+    // section "Game". False with the reason when the file cannot be made; a header that cannot
+    // be written is a failed recording (Failed), not a false return.
     bool Open(const std::string& path, const std::vector<std::string>& levelNames,
               std::string* error);
     // Called by the System as it queues input (window events only).
@@ -90,11 +105,24 @@ public:
     // Called by System::Update with the step it hands to the state: writes the frame's line and
     // the input queued since the previous frame.
     void Frame(float step);
-    // Writes the "end" line and closes the file; called once at the end of the run.
+    // Writes the "end" line, makes the file durable and closes it; called once at the end of
+    // the run.
     void Close();
+    // True once a write, the flush to disk or the close has failed (the message has been
+    // printed then): the run must end with status 1.
+    bool Failed() const { return mFailed; }
 
 private:
-    FILE* mFile; // owned
+    // Writes the text whole; on failure says so once and stops recording.
+    void Write(const std::string& text);
+    // Reports the failure of what (the system call's errno is the reason), closes the file.
+    void Fail(const char* what);
+
+    int mFd; // owned; -1 when not recording
+    std::string mPath;
+    bool mPlainFile;  // a plain file can be cut back to its last whole frame
+    long long mWhole; // bytes of whole frames (and the header) written so far
+    bool mFailed;
     int mFrames;
     std::vector<ReplayEvent> mPending; // queued since the last frame
 };

@@ -2,8 +2,8 @@
 # scripts/record-replays.sh): each replayed headless, without a display, ends as the recorded
 # game did, frame count, outcome and digest alike; when it does not, the digest trace names the
 # first frame whose state differs. The shortest one replayed in a window ends the same way.
-# Recordings that cannot be played (made for another level file, cut off, garbage) are refused
-# with a message and status 1.
+# Recordings that cannot be played (made for another level file, garbage) are refused with a
+# message and status 1.
 source "$(dirname "$0")/lib.sh"
 
 data=tests/data/replays
@@ -68,10 +68,7 @@ refused() {
   [ "$status" = 1 ] || fail "$what: status $status"
   grep -q -- "$pattern" "$GAME_ERR" || fail "$what: no message matching '$pattern'"
 }
-head -n 200 "$shortest" >"$E2E_TMP/cut.rec"
-refused "a cut-off recording" "is broken: the file is cut off after frame" --replay "$E2E_TMP/cut.rec" --headless
-head -c 3001 "$shortest" >"$E2E_TMP/cut-in-a-line.rec"
-refused "a recording cut in a line" "is broken: " --replay "$E2E_TMP/cut-in-a-line.rec" --headless
+# (Cut recordings replay up to their last complete frame: test_recording_faults.sh.)
 head -c 3000 /dev/urandom | tr -d '\0' >"$E2E_TMP/garbage.rec"
 refused "garbage" "is broken: line 1: this is no recording" --replay "$E2E_TMP/garbage.rec" --headless
 printf 'vaultkeep-replay 1\nf 1 0.016\n\0\0\0\nend 1\n' >"$E2E_TMP/zeros.rec"

@@ -3,13 +3,16 @@
 // the time left) and the digest of the level's state. VAULTKEEP_REPLAY_TRACE=FILE writes the
 // digest of every frame whose digest differs from the frame before, as "frame digest" lines;
 // VAULTKEEP_REPLAY_DUMP=N prints the state after frame N ("end" or 0: after the last frame) as
-// key=value lines, the facts of the digest's text by name.
+// key=value lines, the facts of the digest's text by name. A trace that cannot be written, or a
+// recording that cannot, ends the run with status 1 after a message.
 #include "game/tools/replayrun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,9 +40,6 @@ public:
     ReplayHooks(const CommandLine& line, Replay* replay, ReplayRecorder* recorder)
         : mLine(line), mReplay(replay), mRecorder(recorder), mTrace(nullptr), mDumpFrame(-1)
     {
-        const char* dump = getenv("VAULTKEEP_REPLAY_DUMP");
-        if (dump != nullptr && *dump != '\0')
-            mDumpFrame = std::string(dump) == "end" ? 0 : atoi(dump);
     }
     ~ReplayHooks() override
     {
@@ -47,9 +47,14 @@ public:
             fclose(mTrace);
     }
 
+    // True once the trace could not be written (the message has been printed then).
+    bool Failed() const { return mFailed; }
+
     bool Started(System*) override
     {
         std::string error;
+        if (!ReadDumpFrame())
+            return false;
         if (mRecorder != nullptr && !mRecorder->Open(mLine.record, LevelNames(), &error))
         {
             Platform::LogError("%s", error.c_str());
@@ -68,10 +73,11 @@ public:
         const char* trace = getenv("VAULTKEEP_REPLAY_TRACE");
         if (trace != nullptr && *trace != '\0')
         {
+            mTracePath = trace;
             mTrace = fopen(trace, "w");
             if (mTrace == nullptr)
             {
-                Platform::LogError("Cannot write the trace file %s", trace);
+                Platform::LogError("Cannot write the trace file %s: %s", trace, strerror(errno));
                 return false;
             }
         }
@@ -85,8 +91,13 @@ public:
         std::vector<StateLine> lines = replaystate_Lines(*LevelScreen(system));
         uint64_t digest = replaystate_Hash(replaystate_Text(lines));
         // Only changes: the title screen and an ended level leave the state as it is.
-        if (mTrace != nullptr && (frame == 1 || digest != mLastDigest))
-            fprintf(mTrace, "%d %016" PRIx64 "\n", frame, digest);
+        if (mTrace != nullptr && (frame == 1 || digest != mLastDigest) &&
+            fprintf(mTrace, "%d %016" PRIx64 "\n", frame, digest) < 0)
+        {
+            int reason = errno;
+            fclose(mTrace);
+            TraceFailed(reason);
+        }
         mLastDigest = digest;
         if (mDumpFrame == frame)
             PrintDump(frame, lines);
@@ -109,9 +120,54 @@ public:
         if (mDumpFrame == 0)
             PrintDump(frames, lines);
         fflush(stdout);
+        // A full disk may show only when the last buffered lines go out.
+        if (mTrace != nullptr && fclose(mTrace) != 0)
+            TraceFailed(errno);
+        mTrace = nullptr;
     }
 
 private:
+    // Reads VAULTKEEP_REPLAY_DUMP: a frame number from 1, or "end" or 0 for the last frame.
+    // Anything else, or a frame the recording does not reach, is refused with a message.
+    bool ReadDumpFrame()
+    {
+        const char* dump = getenv("VAULTKEEP_REPLAY_DUMP");
+        if (dump == nullptr || *dump == '\0')
+            return true;
+        if (strcmp(dump, "end") == 0)
+        {
+            mDumpFrame = 0;
+            return true;
+        }
+        errno = 0;
+        char* end = nullptr;
+        long frame = strtol(dump, &end, 10);
+        if (errno != 0 || *end != '\0' || *dump < '0' || *dump > '9' || frame > 2000000000)
+        {
+            Platform::LogError("VAULTKEEP_REPLAY_DUMP=%s is no frame number: give a frame "
+                               "from 1, or \"end\" (or 0) for the last one",
+                               dump);
+            return false;
+        }
+        if (mReplay != nullptr && frame > static_cast<long>(mReplay->frames.size()))
+        {
+            Platform::LogError("VAULTKEEP_REPLAY_DUMP=%s asks for frame %ld, but %s has %zu "
+                               "frames",
+                               dump, frame, mLine.replay.c_str(), mReplay->frames.size());
+            return false;
+        }
+        mDumpFrame = static_cast<int>(frame);
+        return true;
+    }
+    // Says once that the trace cannot be written, and stops tracing (the replay goes on); the
+    // caller has closed the file.
+    void TraceFailed(int reason)
+    {
+        mTrace = nullptr;
+        mFailed = true;
+        Platform::LogError("Cannot write the trace file %s: %s; the trace stops there",
+                           mTracePath.c_str(), strerror(reason));
+    }
     static const GameState* LevelScreen(System* system)
     {
         return static_cast<const GameState*>(system->mGameState);
@@ -126,8 +182,10 @@ private:
     Replay* mReplay;           // not owned; null when recording
     ReplayRecorder* mRecorder; // not owned; null when replaying
     FILE* mTrace;              // owned
-    int mDumpFrame;            // -1 none, 0 after the last frame
-    uint64_t mLastDigest = 0;  // of the frame before, for the trace
+    std::string mTracePath;
+    bool mFailed = false;
+    int mDumpFrame;           // -1 none, 0 after the last frame
+    uint64_t mLastDigest = 0; // of the frame before, for the trace
 };
 } // namespace
 
@@ -145,6 +203,11 @@ int replayrun_Main(const CommandLine& line, const ScreenMakers& screens)
             Platform::LogError("Cannot replay: %s", error.c_str());
             return 1;
         }
+        // A recording that stopped early (the game was killed) is played as far as it goes:
+        // the crash is what a bug report wants to show.
+        if (!replay.cutOff.empty())
+            Platform::LogError("Replaying %s up to its last complete frame, %zu: %s",
+                               line.replay.c_str(), replay.frames.size(), replay.cutOff.c_str());
         setup.replay = &replay;
         setup.headless = line.headless;
     }
@@ -155,5 +218,10 @@ int replayrun_Main(const CommandLine& line, const ScreenMakers& screens)
     ReplayHooks hooks(line, setup.replay != nullptr ? &replay : nullptr,
                       setup.recorder != nullptr ? &recorder : nullptr);
     setup.hooks = &hooks;
-    return entry_Main(line, setup);
+    int status = entry_Main(line, setup);
+    // The game was played to its end; a recording or a trace that could not be written makes
+    // the run a failure all the same (each has said why).
+    if (status == 0 && (recorder.Failed() || hooks.Failed()))
+        status = 1;
+    return status;
 }
