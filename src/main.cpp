@@ -55,7 +55,9 @@ int main(int argc, char** argv)
     if (!line.edit.empty())
     {
         std::string reason;
-        if (!editor_CanOpen(line.edit, &reason))
+        ImageData* picture = editor_ReadLevel(line.edit, &reason);
+        imageloader_destroy(picture);
+        if (picture == nullptr)
         {
             fprintf(stderr, "vaultkeep: %s\n", reason.c_str());
             return 1;

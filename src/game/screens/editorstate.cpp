@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -33,15 +34,36 @@ const float kCell = 40.0f; // palette swatches, in window pixels
 const float kLineHeight = 24.0f;
 const Color kPanelColor(0, 0, 0, 0.75f);
 
+// The swatch of a legend value: its own colour, except that the unit types, which differ by
+// one step of red, are told apart by a colour of their own.
 Color ColorOf(unsigned int pixel)
 {
+    if ((pixel & PixelUnitMask) == PixelUnit && (pixel & 0xff) != 0)
+        return Color(0.1f, 0.55f, 0.55f, 1);
     return Color((pixel & 0xff) / 255.0f, ((pixel >> 8) & 0xff) / 255.0f,
                  ((pixel >> 16) & 0xff) / 255.0f, 1);
 }
 
-bool RightButtonDown()
+// The engine's pointer carries no button, and a quick click has let go of the button before
+// the press is delivered. A filter sees each press as SDL queues it, in the order the System
+// will deliver them; a press that no filter saw (a replay) counts as the left button.
+std::deque<int> sPressedButtons;
+const size_t kMaxPressesKept = 64;
+
+int WatchButtons(const SDL_Event* event)
 {
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(3)) != 0;
+    if (event->type == SDL_MOUSEBUTTONDOWN && sPressedButtons.size() < kMaxPressesKept)
+        sPressedButtons.push_back(event->button.button);
+    return 1;
+}
+
+bool PressIsRightButton()
+{
+    if (sPressedButtons.empty())
+        return false;
+    int button = sPressedButtons.front();
+    sPressedButtons.pop_front();
+    return button == SDL_BUTTON_RIGHT;
 }
 } // namespace
 
@@ -85,53 +107,44 @@ EditorState::~EditorState()
         imageloader_destroy(image);
 }
 
-bool editor_CanOpen(const std::string& path, std::string* reason)
+ImageData* editor_ReadLevel(const std::string& path, std::string* reason)
 {
-    EditorState probe(nullptr);
-    return probe.Read(path, reason);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return editor_NewLevel();
+    ImageData* picture = levelfiles_ReadPicture(path, reason);
+    if (picture == nullptr)
+        return nullptr;
+    if (picture->width > kEditorMaxWidth || picture->height > kEditorMaxHeight)
+    {
+        *reason = path + " is " + std::to_string(picture->width) + " x " +
+                  std::to_string(picture->height) + " tiles, more than the " +
+                  std::to_string(kEditorMaxWidth) + " x " + std::to_string(kEditorMaxHeight) +
+                  " the window shows";
+        imageloader_destroy(picture);
+        return nullptr;
+    }
+    return picture;
 }
 
 bool EditorState::Open(const std::string& path, State* back, std::string* reason)
 {
-    if (!Read(path, reason))
+    ImageData* picture = editor_ReadLevel(path, reason);
+    if (picture == nullptr)
         return false;
-    mBack = back;
-    Changed();
-    return true;
-}
-
-bool EditorState::Read(const std::string& path, std::string* reason)
-{
-    ImageData* picture = nullptr;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        picture = editor_NewLevel();
-    else
-    {
-        picture = levelfiles_ReadPicture(path, reason);
-        if (picture == nullptr)
-            return false;
-        if (picture->width > kEditorMaxWidth || picture->height > kEditorMaxHeight)
-        {
-            *reason = path + " is " + std::to_string(picture->width) + " x " +
-                      std::to_string(picture->height) + " tiles, more than the " +
-                      std::to_string(kEditorMaxWidth) + " x " + std::to_string(kEditorMaxHeight) +
-                      " the window shows";
-            imageloader_destroy(picture);
-            return false;
-        }
-    }
     imageloader_destroy(mPicture);
     mPicture = picture;
     for (ImageData* image : mUndo)
         imageloader_destroy(image);
     mUndo.clear();
     mPath = path;
+    mBack = back;
     mChanged = false;
     mAsking = false;
     mMessage = "";
     mMarked = -1;
     mPainting = false;
+    Changed();
     return true;
 }
 
@@ -154,8 +167,16 @@ void EditorState::EnterState()
 {
     mControl = false;
     mPainting = false;
+    sPressedButtons.clear();
+    SDL_SetEventFilter(WatchButtons);
     if (mPicture != nullptr)
         ShowInView();
+}
+
+void EditorState::LeaveState()
+{
+    SDL_SetEventFilter(nullptr);
+    sPressedButtons.clear();
 }
 
 void EditorState::Update(float) {}
@@ -186,8 +207,19 @@ void EditorState::Draw()
         DrawFilledRect(at - Vector(2, 2), Vector(kCell + 4, kCell + 4), Color(0.2f, 0.2f, 0.2f, 1));
         DrawFilledRect(at, Vector(kCell, kCell), ColorOf(kEditorKinds[i].pixel));
         if (i == mBrush)
-            DrawRect(static_cast<int>(at.x) - 3, static_cast<int>(at.y) - 3,
-                     static_cast<int>(kCell) + 6, static_cast<int>(kCell) + 6, Color(1, 0, 0, 1));
+            for (int k = 3; k <= 5; k++)
+                DrawRect(static_cast<int>(at.x) - k, static_cast<int>(at.y) - k,
+                         static_cast<int>(kCell) + 2 * k, static_cast<int>(kCell) + 2 * k,
+                         Color(1, 0, 0, 1));
+        // The key that picks it: 1 to 9, then 0; the last ones by + and - only.
+        if (i < 10)
+        {
+            mText.SetScale(0.035f);
+            bool dark = i == 0 || i == 4 || i == 5;
+            mText.SetColor(dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0, 1);
+            mText.SetText("%d", (i + 1) % 10);
+            mText.Draw(at + Vector(3, 14));
+        }
     }
     mText.SetScale(0.05f);
     mText.SetColor(1, 1, 1, 1);
@@ -328,9 +360,12 @@ bool EditorState::Resize(int width, int height)
 
 void EditorState::PointerDown(Pointer* pointer)
 {
-    if (mPicture == nullptr || mAsking)
+    if (mPicture == nullptr)
         return;
     Vector p = pointer->position;
+    bool right = PressIsRightButton();
+    if (mAsking)
+        return;
     for (int i = 0; i < kEditorKindCount; i++)
     {
         Vector at = PaletteCell(i);
@@ -350,7 +385,7 @@ void EditorState::PointerDown(Pointer* pointer)
     int x, y;
     if (!TileAt(p, &x, &y))
         return;
-    bool erase = RightButtonDown() || (mSystem->mModifiers & 1u) != 0;
+    bool erase = right || (mSystem->mModifiers & 1u) != 0;
     mPaintValue = erase ? PixelWhite : kEditorKinds[mBrush].pixel;
     PushUndo();
     mPainting = true;
@@ -377,6 +412,9 @@ void EditorState::PointerMoved(Pointer* pointer)
 
 void EditorState::PointerUp(Pointer* pointer)
 {
+    // A press still listed belongs to a button pressed while another was held, which the
+    // System delivers as no press of its own.
+    sPressedButtons.clear();
     if (!mPainting)
         return;
     PointerMoved(pointer);

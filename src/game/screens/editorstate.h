@@ -33,9 +33,10 @@ extern const int kEditorKindCount;
 // room. The caller owns it.
 ImageData* editor_NewLevel();
 
-// Whether Open would take the file: a missing one (a new level), or an 8-bit RGBA PNG within
-// the window's size; false with the reason. main asks before any window opens.
-bool editor_CanOpen(const std::string& path, std::string* reason);
+// What Open starts from: a new level when nothing is at path, else the file if it is an 8-bit
+// RGBA PNG within the window's size; null with the reason otherwise. The caller owns it; main
+// asks before any window opens.
+ImageData* editor_ReadLevel(const std::string& path, std::string* reason);
 
 class EditorState : public State
 {
@@ -51,7 +52,8 @@ public:
     void Draw() override;
     // Shows the level as it stands (after play, the level screen's world holds another state).
     void EnterState() override;
-    void LeaveState() override {}
+    // Stops watching the mouse buttons.
+    void LeaveState() override;
     // Left press on the map paints the brush, a drag paints a line; the right button (or a
     // press with Shift held) erases to floor. A press on the palette picks the brush, on a
     // line of the panel marks its tile.
@@ -63,8 +65,6 @@ public:
     void KeyDown(unsigned int modifiers, int key) override;
     void KeyUp(unsigned int modifiers, int key) override;
 
-    // Reads the file (or makes the new level) into mPicture, with nothing shown yet.
-    bool Read(const std::string& path, std::string* reason);
     // Writes the level to its file; false with the reason, the level staying as it is.
     bool Save(std::string* reason);
     // Sets tile (x, y) to a legend value; outside the level nothing happens.
