@@ -33,6 +33,7 @@ const size_t kUndoDepth = 200;
 const float kCell = 40.0f; // palette swatches, in window pixels
 const float kLineHeight = 24.0f;
 const Color kPanelColor(0, 0, 0, 0.75f);
+const size_t kPanelColumns = 60; // characters of a panel row at the panel's text size
 
 // The swatch of a legend value: its own colour, except that the unit types, which differ by
 // one step of red, are told apart by a colour of their own.
@@ -66,6 +67,34 @@ bool PressIsRightButton()
     return button == SDL_BUTTON_RIGHT;
 }
 } // namespace
+
+std::vector<std::string> editor_Wrap(const std::string& text, size_t columns)
+{
+    std::vector<std::string> rows;
+    std::string row;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        size_t space = text.find(' ', at);
+        std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (!row.empty() && row.size() + 1 + word.size() > columns)
+        {
+            rows.push_back(row);
+            row.clear();
+        }
+        // A word longer than a row is cut, so that no row runs past the panel.
+        while (word.size() > columns)
+        {
+            rows.push_back(word.substr(0, columns));
+            word = word.substr(columns);
+        }
+        row += (row.empty() ? "" : " ") + word;
+    }
+    if (!row.empty() || rows.empty())
+        rows.push_back(row);
+    return rows;
+}
 
 ImageData* editor_NewLevel()
 {
@@ -240,16 +269,20 @@ void EditorState::Draw()
     line(levelfiles_BaseName(mPath) + (mChanged ? " (changed)" : ""), Color(1, 1, 1, 1));
     if (mVerdict.empty())
         line("The checker finds nothing wrong.", Color(0.6f, 1, 0.6f, 1));
-    for (size_t i = 0; i < mVerdict.size() && y < s.y - 6 * kLineHeight; i++)
+    // The checker's lines, wrapped to the panel; a click on any row of one marks its tile.
+    mPanelRows.assign(mVerdict.empty() ? 2 : 1, -1);
+    for (size_t i = 0; i < mVerdict.size(); i++)
     {
-        // Long lines are cut to the panel; the whole text is the checker's own output.
-        std::string text = mVerdict[i].text;
-        if (text.size() > 58)
-            text = text.substr(0, 55) + "...";
         Color color = mVerdict[i].error ? Color(1, 0.4f, 0.4f, 1) : Color(1, 0.85f, 0.4f, 1);
         if (static_cast<int>(i) == mMarked)
             color = Color(1, 1, 1, 1);
-        line(text, color);
+        for (const std::string& row : editor_Wrap(mVerdict[i].text, kPanelColumns))
+        {
+            if (y >= s.y - 6 * kLineHeight)
+                break;
+            mPanelRows.push_back(static_cast<int>(i));
+            line(row, color);
+        }
     }
     y = s.y - 5 * kLineHeight;
     if (mAsking)
@@ -377,9 +410,14 @@ void EditorState::PointerDown(Pointer* pointer)
     }
     if (p.x >= PanelLeft())
     {
-        int index = static_cast<int>((p.y - (64 + 4)) / kLineHeight) - 1;
-        if (index >= 0 && index < static_cast<int>(mVerdict.size()))
+        // Row k of the panel stands on the baseline 64 + 4 + (k + 1) line heights down.
+        int row = static_cast<int>((p.y - 64 - 4) / kLineHeight);
+        if (row >= 0 && row < static_cast<int>(mPanelRows.size()) &&
+            mPanelRows[static_cast<size_t>(row)] >= 0)
+        {
+            int index = mPanelRows[static_cast<size_t>(row)];
             mMarked = mMarked == index ? -1 : index;
+        }
         return;
     }
     int x, y;

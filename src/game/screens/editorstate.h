@@ -38,6 +38,9 @@ ImageData* editor_NewLevel();
 // asks before any window opens.
 ImageData* editor_ReadLevel(const std::string& path, std::string* reason);
 
+// The words of text in rows of at most columns characters (a longer word is cut).
+std::vector<std::string> editor_Wrap(const std::string& text, size_t columns);
+
 class EditorState : public State
 {
 public:
@@ -102,5 +105,7 @@ private:
     unsigned int mPaintValue;
     int mLastX, mLastY;
     bool mControl; // a Ctrl key is held
+    // For each row of the panel as last drawn, the verdict line it shows, or -1.
+    std::vector<int> mPanelRows;
     DfCompiledText mText; // every text of the screen, laid out as it is drawn
 };
