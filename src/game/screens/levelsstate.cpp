@@ -76,6 +76,14 @@ void LevelsState::Refresh()
         row.path = levelfiles_Folder() + "/" + name;
         row.won = levelfiles_IsWon(name);
         row.error = levelfiles_FirstError(levelfiles_Judge(nullptr, row.path));
+        // The row has room for the file's name once: the verdict names it by its path.
+        size_t at = row.error.find(row.path);
+        if (at != std::string::npos)
+            row.error.replace(at, row.path.size(), name);
+        std::string reason;
+        ImageData* picture = levelfiles_ReadPicture(row.path, &reason);
+        row.editable = picture != nullptr;
+        imageloader_destroy(picture);
         mRows.push_back(std::move(row));
     }
     for (Row& row : mRows)
@@ -98,7 +106,7 @@ void LevelsState::Refresh()
             row.state->SetColor(0.5f, 1, 0.5f, 1);
         else
             row.state->SetColor(0.8f, 0.8f, 0.8f, 1);
-        if (!row.path.empty())
+        if (row.editable)
             row.edit = MakeText("Edit", kRowScale);
     }
     if (mSelected >= ItemCount())
@@ -253,7 +261,7 @@ void LevelsState::Edit(int index)
     if (mSystem->mNextState != nullptr || index < 0 || index >= static_cast<int>(mRows.size()))
         return;
     Row& row = mRows[static_cast<size_t>(index)];
-    if (row.path.empty())
+    if (!row.editable)
         return;
     std::string reason;
     if (mEditor->Open(row.path, this, &reason))

@@ -47,9 +47,10 @@ public:
         bool won = false;
         bool locked = false; // a shipped level whose level before has not been won
         std::string error;   // the first error line of the checker, or the read failure
+        bool editable = false; // a custom level that decodes as a picture
         std::unique_ptr<DfCompiledText> label;
         std::unique_ptr<DfCompiledText> state;
-        std::unique_ptr<DfCompiledText> edit; // custom levels only
+        std::unique_ptr<DfCompiledText> edit; // editable levels only
     };
     // The rows in screen order, then the "New level" and "Back" items.
     std::vector<Row> mRows;
