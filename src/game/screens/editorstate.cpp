@@ -168,7 +168,9 @@ bool EditorState::Open(const std::string& path, State* back, std::string* reason
     mUndo.clear();
     mPath = path;
     mBack = back;
-    mChanged = false;
+    // A new level is not on disk yet: leaving it unsaved loses it too.
+    struct stat info;
+    mChanged = stat(path.c_str(), &info) != 0;
     mAsking = false;
     mMessage = "";
     mMarked = -1;
