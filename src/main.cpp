@@ -4,9 +4,9 @@
 
 #include "app/commandline.h"
 #include "app/entry.h"
-#include "game/screens/screens.h"
 #include "game/screens/editorstate.h"
 #include "game/screens/levelfiles.h"
+#include "game/screens/screens.h"
 #include "game/tools/levelcheck.h"
 #include "game/tools/levelverdict.h"
 #include "game/tools/replayrun.h"

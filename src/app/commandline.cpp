@@ -147,9 +147,8 @@ CommandLine commandline_Parse(int argc, char** argv)
         return Fail("--check-level cannot be used with --record or --replay");
     if (!line.level.empty() && (!line.replay.empty() || !line.checkLevel.empty()))
         return Fail("--level cannot be used with --replay or --check-level");
-    if (!line.edit.empty() &&
-        (!line.replay.empty() || !line.record.empty() || !line.checkLevel.empty() ||
-         !line.level.empty()))
+    if (!line.edit.empty() && (!line.replay.empty() || !line.record.empty() ||
+                               !line.checkLevel.empty() || !line.level.empty()))
         return Fail("--edit cannot be used with --level, --record, --replay or --check-level");
     return line;
 }

@@ -51,6 +51,7 @@ bool pngwriter_Write(const std::string& path, int width, int height, const unsig
     int savedErrno = errno;
     bool closed = std::fclose(file) == 0;
     if (!flushed || !closed)
-        return Fail(error, "cannot write " + path + ": " + std::strerror(flushed ? errno : savedErrno));
+        return Fail(error,
+                    "cannot write " + path + ": " + std::strerror(flushed ? errno : savedErrno));
     return true;
 }

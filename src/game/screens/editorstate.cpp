@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <deque>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <sys/stat.h>
 
 #include "app/system.h"
@@ -18,9 +18,9 @@
 #include "render/pngwriter.h"
 
 const EditorKind kEditorKinds[] = {
-    {"Wall", PixelBlack},         {"Floor", PixelWhite},     {"Floor 2", PixelOrange},
-    {"Ground", PixelGreen},       {"Door", PixelBrown},      {"Entry door", PixelBlue},
-    {"Secret", PixelRed},         {"Medkit", PixelMagenta},  {"Camera", PixelCyan},
+    {"Wall", PixelBlack},         {"Floor", PixelWhite},        {"Floor 2", PixelOrange},
+    {"Ground", PixelGreen},       {"Door", PixelBrown},         {"Entry door", PixelBlue},
+    {"Secret", PixelRed},         {"Medkit", PixelMagenta},     {"Camera", PixelCyan},
     {"Rifleman", PixelUnit | 0u}, {"Engineer", PixelUnit | 1u},
 };
 const int kEditorKindCount = static_cast<int>(sizeof kEditorKinds / sizeof kEditorKinds[0]);
@@ -76,7 +76,8 @@ std::vector<std::string> editor_Wrap(const std::string& text, size_t columns)
     while (at < text.size())
     {
         size_t space = text.find(' ', at);
-        std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
         at = space == std::string::npos ? text.size() : space + 1;
         if (!row.empty() && row.size() + 1 + word.size() > columns)
         {
@@ -100,7 +101,8 @@ ImageData* editor_NewLevel()
 {
     const int w = kEditorNewWidth, h = kEditorNewHeight;
     ImageData* picture = levelfiles_NewPicture(w, h);
-    auto set = [picture, w](int x, int y, unsigned int value) {
+    auto set = [picture, w](int x, int y, unsigned int value)
+    {
         unsigned char* p = picture->pixels + (static_cast<size_t>(y) * w + x) * 4;
         for (int i = 0; i < 4; i++)
             p[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -261,7 +263,8 @@ void EditorState::Draw()
     float left = PanelLeft();
     DrawFilledRect(Vector(left, 64), Vector(s.x - left - 8, s.y - 72), kPanelColor);
     float y = 64 + kLineHeight + 4;
-    auto line = [&](const std::string& text, Color color) {
+    auto line = [&](const std::string& text, Color color)
+    {
         mText.SetScale(0.04f);
         mText.SetColor(color.r, color.g, color.b, 1);
         mText.SetText("%s", text.c_str());
@@ -384,8 +387,10 @@ bool EditorState::Resize(int width, int height)
             bool inside = x < resized->width && y < resized->height;
             const unsigned char* p =
                 resized->pixels + (static_cast<size_t>(y) * resized->width + x) * 4;
-            SetPixel(x, y, inside ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned int>(p[3]) << 24)
-                                  : PixelWhite);
+            SetPixel(x, y,
+                     inside
+                         ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned int>(p[3]) << 24)
+                         : PixelWhite);
         }
     imageloader_destroy(resized);
     mChanged = true;
@@ -550,7 +555,8 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
     }
     if (key == Platform::KeyMinus || key == Platform::KeyPlus)
     {
-        mBrush = (mBrush + (key == Platform::KeyPlus ? 1 : kEditorKindCount - 1)) % kEditorKindCount;
+        mBrush =
+            (mBrush + (key == Platform::KeyPlus ? 1 : kEditorKindCount - 1)) % kEditorKindCount;
         return;
     }
     if (shift && key == Platform::KeyRight)

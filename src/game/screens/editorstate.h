@@ -81,14 +81,14 @@ public:
     // The checker's lines and the view again, after a change.
     void Changed();
 
-    ImageData* mPicture;     // owned: the level being edited
-    std::string mPath;       // where it is saved
-    bool mChanged;           // unsaved changes
-    int mBrush;              // index into kEditorKinds
+    ImageData* mPicture; // owned: the level being edited
+    std::string mPath;   // where it is saved
+    bool mChanged;       // unsaved changes
+    int mBrush;          // index into kEditorKinds
     std::vector<LevelLine> mVerdict;
-    int mMarked;             // the panel line whose tile is marked, or -1
-    bool mAsking;            // Escape was pressed with unsaved changes
-    std::string mMessage;    // the status line: saved, or why saving failed
+    int mMarked;          // the panel line whose tile is marked, or -1
+    bool mAsking;         // Escape was pressed with unsaved changes
+    std::string mMessage; // the status line: saved, or why saving failed
 
 private:
     // The tile under a window point, false when the point is off the map.
@@ -99,7 +99,7 @@ private:
     Vector PaletteCell(int index) const;
     float PanelLeft() const;
 
-    State* mBack;                // not owned
+    State* mBack;                  // not owned
     std::vector<ImageData*> mUndo; // of ImageData*, owned: earlier states, the latest last
     bool mPainting;
     unsigned int mPaintValue;

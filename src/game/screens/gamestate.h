@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <queue>
+#include <string>
 #include <vector>
 
 #include "audio/sound.h"

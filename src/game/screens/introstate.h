@@ -47,7 +47,7 @@ public:
     DfCompiledText mStartText;
     DfCompiledText mMuteText;
     DfCompiledText mOptionsText;
-    OptionsState* mOptions;       // owned
+    OptionsState* mOptions; // owned
     DfCompiledText mLevelsText;
     State* mLevels;               // owned: the Levels screen
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control

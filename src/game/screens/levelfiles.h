@@ -74,6 +74,6 @@ public:
     RandHold& operator=(const RandHold&) = delete;
 
 private:
-    char mState[128];      // the sequence used meanwhile
-    char* mSaved;          // the program's sequence, as the C library holds it
+    char mState[128]; // the sequence used meanwhile
+    char* mSaved;     // the program's sequence, as the C library holds it
 };

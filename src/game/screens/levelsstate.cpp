@@ -149,7 +149,8 @@ int LevelsState::ItemAt(Vector point)
 {
     for (int i = 0; i < ItemCount(); i++)
     {
-        if (i < static_cast<int>(mRows.size()) && (i < mFirstShown || i >= mFirstShown + kShownRows))
+        if (i < static_cast<int>(mRows.size()) &&
+            (i < mFirstShown || i >= mFirstShown + kShownRows))
             continue;
         Vector size = Label(i)->GetSize();
         // A row reaches across its verdict too, so that a click anywhere on it counts.

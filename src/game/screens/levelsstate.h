@@ -41,12 +41,12 @@ public:
     // One row of the list.
     struct Row
     {
-        std::string name;   // what the row shows: "Level 1", or the file name
-        std::string path;   // a custom level's file, "" for a shipped one
-        int shipped = 0;    // 1 or 2 for a shipped level
+        std::string name; // what the row shows: "Level 1", or the file name
+        std::string path; // a custom level's file, "" for a shipped one
+        int shipped = 0;  // 1 or 2 for a shipped level
         bool won = false;
-        bool locked = false; // a shipped level whose level before has not been won
-        std::string error;   // the first error line of the checker, or the read failure
+        bool locked = false;   // a shipped level whose level before has not been won
+        std::string error;     // the first error line of the checker, or the read failure
         bool editable = false; // a custom level that decodes as a picture
         std::unique_ptr<DfCompiledText> label;
         std::unique_ptr<DfCompiledText> state;

@@ -104,9 +104,9 @@ public:
         const GameState* game = LevelScreen(system);
         std::vector<StateLine> lines = replaystate_Lines(*game);
         const char* outcome = game->mLevel == 0 && !game->PlaysPicture() ? "none"
-                              : game->mStatus == StatusWon    ? "won"
-                              : game->mStatus == StatusFailed ? "lost"
-                                                              : "playing";
+                              : game->mStatus == StatusWon               ? "won"
+                              : game->mStatus == StatusFailed            ? "lost"
+                                                                         : "playing";
         printf("replay: frames %d\n", frames);
         printf("replay: ticks %ld of the last level\n", game->mTicks);
         // As the HUD shows it: the last step of a won level may take the clock a little below 0.
@@ -126,11 +126,11 @@ private:
     {
         const std::string& recorded = mReplay->playFile;
         std::string name = levelfiles_BaseName(recorded);
-        std::string beside = mLine.replay.find('/') == std::string::npos
-                                 ? name
-                                 : mLine.replay.substr(0, mLine.replay.find_last_of('/') + 1) + name;
-        for (const std::string& candidate :
-             {recorded, beside, levelfiles_Folder() + "/" + name})
+        std::string beside =
+            mLine.replay.find('/') == std::string::npos
+                ? name
+                : mLine.replay.substr(0, mLine.replay.find_last_of('/') + 1) + name;
+        for (const std::string& candidate : {recorded, beside, levelfiles_Folder() + "/" + name})
             if (replay_PathChecksum(candidate) == mReplay->playChecksum)
             {
                 ScreenStart start;

@@ -76,8 +76,8 @@ TEST_F(LevelsScreenTest, TitleLevelsSitsBelowOptionsAndOpensOnAPress)
 TEST_F(LevelsScreenTest, RowsShowTheProgressTheUnlockStateAndTheCheckersVerdict)
 {
     ASSERT_TRUE(levelfiles_MakeFolder());
-    ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("levels/good.png"),
-                                      {"#######", "#0..X.#", "#######"}));
+    ASSERT_TRUE(
+        vktest::WriteLevelPng(mDir.File("levels/good.png"), {"#######", "#0..X.#", "#######"}));
     ASSERT_TRUE(vktest::WriteLevelPng(mDir.File("levels/empty.png"), {"#####", "#...#", "#####"}));
     mDir.Write("levels/junk.png", "no picture");
     struct Case
@@ -134,9 +134,9 @@ TEST_F(LevelsScreenTest, UpAndDownMoveOverTheRowsAndTheTwoItemsAndEscapeGoesBack
         int key;
         int selected;
     };
-    for (Case c : {Case{Platform::KeyDown, 1}, Case{Platform::KeyDown, 2},
-                   Case{Platform::KeyDown, 3}, Case{Platform::KeyDown, 0},
-                   Case{Platform::KeyUp, 3}, Case{Platform::KeyUp, 2}})
+    for (Case c :
+         {Case{Platform::KeyDown, 1}, Case{Platform::KeyDown, 2}, Case{Platform::KeyDown, 3},
+          Case{Platform::KeyDown, 0}, Case{Platform::KeyUp, 3}, Case{Platform::KeyUp, 2}})
     {
         screen.KeyDown(0, c.key);
         EXPECT_EQ(screen.mSelected, c.selected);

@@ -35,8 +35,8 @@ protected:
     ImageData* Picture(const std::vector<std::string>& rows)
     {
         std::vector<unsigned char> pixels = vktest::LevelPixels(rows);
-        ImageData* picture = levelfiles_NewPicture(static_cast<int>(rows[0].size()),
-                                                   static_cast<int>(rows.size()));
+        ImageData* picture =
+            levelfiles_NewPicture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
         memcpy(picture->pixels, pixels.data(), pixels.size());
         return picture;
     }
@@ -189,8 +189,8 @@ TEST_F(LevelFilesTest, ThePngEncoderWritesWhatTheDecoderReadsBack)
     imageloader_destroy(read);
 
     std::string missing = mDir.File("no folder/out.png");
-    EXPECT_FALSE(pngwriter_Write(missing, picture->width, picture->height, picture->pixels,
-                                 &reason));
+    EXPECT_FALSE(
+        pngwriter_Write(missing, picture->width, picture->height, picture->pixels, &reason));
     EXPECT_NE(reason.find(missing), std::string::npos) << reason;
     imageloader_destroy(picture);
 }
