@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     if (!line.checkLevel.empty())
         return levelcheck_Main(line.checkLevel.c_str());
     levelfiles_SetJudge(levelverdict_Judge);
+    levelfiles_SetIdleSquad(levelverdict_StartIdleSquad);
     ScreenStart start;
     if (!line.level.empty())
     {

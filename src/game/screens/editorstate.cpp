@@ -34,6 +34,8 @@ const float kCell = 40.0f; // palette swatches, in window pixels
 const float kLineHeight = 24.0f;
 const Color kPanelColor(0, 0, 0, 0.75f);
 const size_t kPanelColumns = 60; // characters of a panel row at the panel's text size
+// Of each frame, what the idle squad's runs may take: the frame loop keeps its pace.
+const double kIdleSliceSeconds = 0.006;
 
 // The swatch of a legend value: its own colour, except that the unit types, which differ by
 // one step of red, are told apart by a colour of their own.
@@ -190,6 +192,7 @@ void EditorState::ShowInView()
 
 void EditorState::Changed()
 {
+    mIdle.reset();
     mVerdict = levelfiles_Judge(mPicture, mPath);
     if (mMarked >= static_cast<int>(mVerdict.size()))
         mMarked = -1;
@@ -212,7 +215,11 @@ void EditorState::LeaveState()
     sPressedButtons.clear();
 }
 
-void EditorState::Update(float) {}
+void EditorState::Update(float)
+{
+    if (mIdle)
+        mIdle->Step(kIdleSliceSeconds);
+}
 
 float EditorState::PanelLeft() const
 {
@@ -283,11 +290,16 @@ void EditorState::Draw()
             color = Color(1, 1, 1, 1);
         for (const std::string& row : editor_Wrap(mVerdict[i].text, kPanelColumns))
         {
-            if (y >= s.y - 6 * kLineHeight)
+            if (y >= s.y - 7 * kLineHeight)
                 break;
             mPanelRows.push_back(static_cast<int>(i));
             line(row, color);
         }
+    }
+    if (mIdle)
+    {
+        y = std::max(y, s.y - 7 * kLineHeight);
+        line(mIdle->Line(), Color(0.6f, 0.85f, 1, 1));
     }
     y = s.y - 5 * kLineHeight;
     if (mAsking)
@@ -298,7 +310,7 @@ void EditorState::Draw()
         y += kLineHeight;
     line("Left: paint (drag: line)   Right or Shift: floor", Color(0.7f, 0.7f, 0.7f, 1));
     line("1-9, 0: brush   Shift+arrows: size   Ctrl+Z: undo", Color(0.7f, 0.7f, 0.7f, 1));
-    line("Ctrl+S: save   P: play   Esc: leave", Color(0.7f, 0.7f, 0.7f, 1));
+    line("Ctrl+S: save   P: play   I: idle squad   Esc: leave", Color(0.7f, 0.7f, 0.7f, 1));
 
     if (mMarked >= 0 && mVerdict[static_cast<size_t>(mMarked)].x >= 0)
     {
@@ -433,6 +445,7 @@ void EditorState::PointerDown(Pointer* pointer)
     bool erase = right || (mSystem->mModifiers & 1u) != 0;
     mPaintValue = erase ? PixelWhite : kEditorKinds[mBrush].pixel;
     PushUndo();
+    mIdle.reset();
     mPainting = true;
     mLastX = x;
     mLastY = y;
@@ -544,6 +557,11 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
         GameState* game = static_cast<GameState*>(mSystem->mGameState);
         game->PlayPicture(levelfiles_BaseName(mPath), levelfiles_CopyPicture(mPicture), this, "");
         mSystem->ChangeState(game);
+        return;
+    }
+    if (key == Platform::KeyA + ('i' - 'a'))
+    {
+        mIdle.reset(levelfiles_StartIdleSquad(mPicture));
         return;
     }
     if (key >= Platform::Key0 && key <= Platform::Key9)

@@ -51,6 +51,7 @@ public:
     // leaving returns. False with the reason when the file cannot be read or is too large.
     bool Open(const std::string& path, State* back, std::string* reason);
 
+    // Gives the idle squad's runs their slice of the frame.
     void Update(float seconds) override;
     void Draw() override;
     // Shows the level as it stands (after play, the level screen's world holds another state).
@@ -63,7 +64,7 @@ public:
     void PointerDown(Pointer* pointer) override;
     void PointerUp(Pointer* pointer) override;
     void PointerMoved(Pointer* pointer) override;
-    // Ctrl+S saves, Ctrl+Z undoes, P plays, Escape leaves (asking first when changed: Y saves
+    // Ctrl+S saves, Ctrl+Z undoes, I runs the idle squad, P plays, Escape leaves (asking first when changed: Y saves
     // and leaves, N leaves, Escape stays), 1-9 and 0 pick the brush, Shift+arrows resize.
     void KeyDown(unsigned int modifiers, int key) override;
     void KeyUp(unsigned int modifiers, int key) override;
@@ -89,6 +90,9 @@ public:
     int mMarked;          // the panel line whose tile is marked, or -1
     bool mAsking;         // Escape was pressed with unsaved changes
     std::string mMessage; // the status line: saved, or why saving failed
+    // The idle squad's runs on the level as it was when I was pressed, a slice every frame;
+    // dropped by any change. Owned.
+    std::unique_ptr<IdleSquadJob> mIdle;
 
 private:
     // The tile under a window point, false when the point is off the map.

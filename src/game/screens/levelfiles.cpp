@@ -16,6 +16,7 @@
 namespace
 {
 LevelJudge sJudge = nullptr;
+IdleSquadMaker sIdleSquad = nullptr;
 ScreenStart sStart;
 const char* const kWonKey = "LevelsWon";
 
@@ -31,6 +32,19 @@ std::vector<std::string> WonKeys()
     return keys;
 }
 } // namespace
+
+void levelfiles_SetIdleSquad(IdleSquadMaker maker)
+{
+    sIdleSquad = maker;
+}
+
+IdleSquadJob* levelfiles_StartIdleSquad(const ImageData* picture)
+{
+    if (sIdleSquad == nullptr)
+        return nullptr;
+    RandHold hold;
+    return sIdleSquad(picture);
+}
 
 void levelfiles_SetJudge(LevelJudge judge)
 {

@@ -22,6 +22,25 @@ struct LevelLine
 // checker lives above the screens, so the program's entry hands it over once at start-up.
 typedef std::vector<LevelLine> (*LevelJudge)(const ImageData* picture, const std::string& path);
 
+// The checker's idle-squad runs on one picture, done a slice at a time so that a screen can go
+// on drawing meanwhile. Made by the checker's side (IdleSquadMaker); owned by its caller.
+class IdleSquadJob
+{
+public:
+    virtual ~IdleSquadJob() {}
+    // Runs for about the given seconds of wall time; true once every run is done. The program's
+    // rand() sequence and its output are as they were after each call.
+    virtual bool Step(double seconds) = 0;
+    // The checker's "idle squad: ..." line once done; before, how far the runs have come.
+    virtual std::string Line() const = 0;
+};
+// Starts the runs on a copy of picture (which stays the caller's).
+typedef IdleSquadJob* (*IdleSquadMaker)(const ImageData* picture);
+// Set with the judge; null (no runs) unless the entry hands one over.
+void levelfiles_SetIdleSquad(IdleSquadMaker maker);
+// A new job for the picture, or null without a maker.
+IdleSquadJob* levelfiles_StartIdleSquad(const ImageData* picture);
+
 // Sets the judge used by levelfiles_Judge; called by main before any screen exists.
 void levelfiles_SetJudge(LevelJudge judge);
 // The verdict on a picture or file; without a judge, none (every level passes). Leaves the

@@ -10,3 +10,7 @@
 // Checks picture (not taken over) or, when it is null, the file at path, as --check-level
 // does without the idle squad; prints nothing. A LevelJudge for levelfiles_SetJudge.
 std::vector<LevelLine> levelverdict_Judge(const ImageData* picture, const std::string& path);
+
+// The idle squad's runs as --check-level plays them (kLevelCheckRuns runs of the whole 180 s,
+// the same rand() draws), in slices; the line at the end is the checker's. An IdleSquadMaker.
+IdleSquadJob* levelverdict_StartIdleSquad(const ImageData* picture);

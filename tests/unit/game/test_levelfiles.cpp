@@ -11,7 +11,9 @@
 #include "core/options.h"
 #include "game/screens/editorstate.h"
 #include "game/screens/levelfiles.h"
+#include "game/tools/levelcheck.h"
 #include "game/tools/levelverdict.h"
+#include "game/world/level.h"
 #include "levelfixture.h"
 #include "render/imageloader.h"
 #include "render/pngwriter.h"
@@ -193,4 +195,56 @@ TEST_F(LevelFilesTest, ThePngEncoderWritesWhatTheDecoderReadsBack)
         pngwriter_Write(missing, picture->width, picture->height, picture->pixels, &reason));
     EXPECT_NE(reason.find(missing), std::string::npos) << reason;
     imageloader_destroy(picture);
+}
+
+TEST_F(LevelFilesTest, TheIdleSquadInSlicesEndsWithTheCheckersOwnLine)
+{
+    const std::vector<std::string> quick = {"#########", "#ggggggg#", "#g#E#ggg#", "#####L###",
+                                            "#..XX...#", "#0......#", "#########"};
+    ImageData* picture = Picture(quick);
+    Level level;
+    std::string expected =
+        levelcheck_IdleLine(levelcheck_IdleSquad(&level, picture, kLevelCheckRuns, 10800));
+    ASSERT_EQ(expected.rfind("idle squad: lost after", 0), 0u) << expected;
+
+    srand(5);
+    std::vector<int> plain = {rand(), rand(), rand()};
+    srand(5);
+    std::vector<int> drawn;
+    std::unique_ptr<IdleSquadJob> job(levelverdict_StartIdleSquad(picture));
+    EXPECT_EQ(job->Line().rfind("idle squad: playing run 1 of", 0), 0u) << job->Line();
+    int slices = 0;
+    while (!job->Step(1e-6)) // a few updates a slice
+    {
+        // The program's own sequence goes on between the slices as if they drew nothing.
+        if (drawn.size() < plain.size())
+            drawn.push_back(rand());
+        slices++;
+    }
+    while (drawn.size() < plain.size())
+        drawn.push_back(rand());
+    EXPECT_GT(slices, 1) << "the runs took more than one slice";
+    EXPECT_EQ(job->Line(), expected);
+    EXPECT_EQ(drawn, plain);
+    imageloader_destroy(picture);
+
+    // No runs where the outcome is known without them, as the checker words it.
+    struct Case
+    {
+        std::vector<std::string> rows;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{"#####", "#...#", "#####"}, "idle squad: not played, because the level has errors"},
+        {{"#######", "#0..X.#", "#######"}, "idle squad: held for 180 s (0 runs: no intruder"},
+    };
+    for (const Case& c : cases)
+    {
+        ImageData* rows = Picture(c.rows);
+        std::unique_ptr<IdleSquadJob> known(levelverdict_StartIdleSquad(rows));
+        EXPECT_TRUE(known->Step(0.001));
+        EXPECT_EQ(known->Line().rfind(c.line, 0), 0u) << known->Line();
+        imageloader_destroy(rows);
+    }
+    srand(1);
 }
