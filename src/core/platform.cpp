@@ -325,9 +325,6 @@ int TranslateKey(int sdlKey)
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return KeyShift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return KeyControl;
     case SDLK_END:
         return KeyEnd;
     case SDLK_DELETE:

@@ -44,7 +44,6 @@ enum KeyCode
     KeyCapitalZ = 68,
     Key0 = 69, // digits 0 to 9 are 69 to 78
     Key9 = 78,
-    KeyControl = 79, // either Ctrl key
 };
 
 // printf-style line (a newline is added) to standard output; not flushed.

@@ -47,17 +47,30 @@ Color ColorOf(unsigned int pixel)
                  ((pixel >> 16) & 0xff) / 255.0f, 1);
 }
 
-// The engine's pointer carries no button, and a quick click has let go of the button before
-// the press is delivered. A filter sees each press as SDL queues it, in the order the System
-// will deliver them; a press that no filter saw (a replay) counts as the left button.
+// The engine's pointer carries no button and its keys no Ctrl, and a quick click or Ctrl+S has
+// let go before the System delivers it. A filter sees each press as SDL queues it, in the
+// order the System will deliver them: the button of each pointer press, and whether Ctrl was
+// held for each key press. A press that no filter saw (a replay) is the left button, no Ctrl.
 std::deque<int> sPressedButtons;
+std::deque<bool> sKeysWithControl;
 const size_t kMaxPressesKept = 64;
 
-int WatchButtons(const SDL_Event* event)
+int WatchPresses(const SDL_Event* event)
 {
     if (event->type == SDL_MOUSEBUTTONDOWN && sPressedButtons.size() < kMaxPressesKept)
         sPressedButtons.push_back(event->button.button);
+    if (event->type == SDL_KEYDOWN && sKeysWithControl.size() < kMaxPressesKept)
+        sKeysWithControl.push_back((event->key.keysym.mod & KMOD_CTRL) != 0);
     return 1;
+}
+
+bool KeyHadControl()
+{
+    if (sKeysWithControl.empty())
+        return false;
+    bool control = sKeysWithControl.front();
+    sKeysWithControl.pop_front();
+    return control;
 }
 
 bool PressIsRightButton()
@@ -128,8 +141,7 @@ ImageData* editor_NewLevel()
 
 EditorState::EditorState(System* system)
     : State(system), mPicture(nullptr), mChanged(false), mBrush(0), mMarked(-1), mAsking(false),
-      mBack(nullptr), mPainting(false), mPaintValue(0), mLastX(0), mLastY(0), mControl(false),
-      mText(kFontFile)
+      mBack(nullptr), mPainting(false), mPaintValue(0), mLastX(0), mLastY(0), mText(kFontFile)
 {
 }
 
@@ -201,10 +213,10 @@ void EditorState::Changed()
 
 void EditorState::EnterState()
 {
-    mControl = false;
     mPainting = false;
     sPressedButtons.clear();
-    SDL_SetEventFilter(WatchButtons);
+    sKeysWithControl.clear();
+    SDL_SetEventFilter(WatchPresses);
     if (mPicture != nullptr)
         ShowInView();
 }
@@ -213,6 +225,7 @@ void EditorState::LeaveState()
 {
     SDL_SetEventFilter(nullptr);
     sPressedButtons.clear();
+    sKeysWithControl.clear();
 }
 
 void EditorState::Update(float)
@@ -497,13 +510,9 @@ void EditorState::Leave()
 
 void EditorState::KeyDown(unsigned int modifiers, int key)
 {
+    bool control = KeyHadControl(); // one entry for every key press, whatever it does
     if (mPicture == nullptr)
         return;
-    if (key == Platform::KeyControl)
-    {
-        mControl = true;
-        return;
-    }
     if (mAsking)
     {
         std::string reason;
@@ -524,7 +533,7 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
         return;
     }
     bool shift = (modifiers & 1u) != 0;
-    if (mControl && key == Platform::KeyA + ('s' - 'a'))
+    if (control && key == Platform::KeyA + ('s' - 'a'))
     {
         std::string reason;
         mMessage = Save(&reason) ? "Saved " + mPath : reason;
@@ -532,7 +541,7 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
             mMessage = "..." + mMessage.substr(mMessage.size() - 55);
         return;
     }
-    if (mControl && key == Platform::KeyA + ('z' - 'a'))
+    if (control && key == Platform::KeyA + ('z' - 'a'))
     {
         if (mUndo.empty())
             return;
@@ -587,8 +596,4 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
         Resize(mPicture->width, mPicture->height - 1);
 }
 
-void EditorState::KeyUp(unsigned int, int key)
-{
-    if (key == Platform::KeyControl)
-        mControl = false;
-}
+void EditorState::KeyUp(unsigned int, int) {}

@@ -64,8 +64,9 @@ public:
     void PointerDown(Pointer* pointer) override;
     void PointerUp(Pointer* pointer) override;
     void PointerMoved(Pointer* pointer) override;
-    // Ctrl+S saves, Ctrl+Z undoes, I runs the idle squad, P plays, Escape leaves (asking first when changed: Y saves
-    // and leaves, N leaves, Escape stays), 1-9 and 0 pick the brush, Shift+arrows resize.
+    // Ctrl+S saves, Ctrl+Z undoes, I runs the idle squad, P plays, Escape leaves (asking first when
+    // changed: Y saves and leaves, N leaves, Escape stays), 1-9 and 0 pick the brush, Shift+arrows
+    // resize.
     void KeyDown(unsigned int modifiers, int key) override;
     void KeyUp(unsigned int modifiers, int key) override;
 
@@ -108,7 +109,6 @@ private:
     bool mPainting;
     unsigned int mPaintValue;
     int mLastX, mLastY;
-    bool mControl; // a Ctrl key is held
     // For each row of the panel as last drawn, the verdict line it shows, or -1.
     std::vector<int> mPanelRows;
     DfCompiledText mText; // every text of the screen, laid out as it is drawn

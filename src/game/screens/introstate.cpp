@@ -59,7 +59,7 @@ IntroState::~IntroState()
 
 void IntroState::EnterState()
 {
-    static_cast<LevelsState*>(mLevels)->OpenStart(levelfiles_TakeStart());
+    mLevels->OpenStart(levelfiles_TakeStart());
 }
 
 void IntroState::Update(float) {}

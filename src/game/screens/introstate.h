@@ -7,7 +7,7 @@
 #include "text/bmfont.h"
 
 class OptionsState;
-class State;
+class LevelsState;
 
 class IntroState : public State
 {
@@ -49,7 +49,7 @@ public:
     DfCompiledText mOptionsText;
     OptionsState* mOptions; // owned
     DfCompiledText mLevelsText;
-    State* mLevels;               // owned: the Levels screen
+    LevelsState* mLevels;         // owned: the Levels screen
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control
     bool mOnMute;                 // the pointer was over "Mute Music" when it last moved
 };
