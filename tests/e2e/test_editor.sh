@@ -1,8 +1,8 @@
 # The level editor of the real program ("--edit FILE"): a file that does not exist starts as
 # the smallest playable level; a drag paints a line of the brush, the right button erases to
-# floor; Ctrl+S writes a PNG that the checker accepts; P plays the level and Escape returns to
-# it unchanged; Escape after a change asks first; a file that cannot be written says so and
-# the level stays in the editor.
+# floor, Ctrl+Z takes a stroke back; Ctrl+S writes a PNG that the checker accepts; P plays the
+# level and Escape returns to it unchanged; Escape after a change asks first; a file that
+# cannot be written says so and the level stays in the editor.
 source "$(dirname "$0")/lib.sh"
 
 user="$E2E_TMP/user"
@@ -45,13 +45,18 @@ press_key 8
 read -r mx my < <(tile 12 9)
 click_at "$mx" "$my"
 sleep 0.3
+# One stroke too many, taken back with Ctrl+Z.
+read -r ux uy < <(tile 15 9)
+click_at "$ux" "$uy"
+sleep 0.3
+press_key ctrl+z
 press_key ctrl+s
 poll 10 "the saved file" test -s "$made"
 
 [ "$(identify -format '%wx%h %[channels]' "$made")" = "20x12 srgba" ] ||
   fail "saved: $(identify -format '%wx%h %[channels]' "$made")"
 for case in "3 6 #000000FF" "5 6 #000000FF" "9 6 #000000FF" "6 6 #FFFFFFFF" "12 9 #FF15F1FF" \
-  "2 6 #FFFFFFFF" "10 6 #FFFFFFFF"; do
+  "2 6 #FFFFFFFF" "10 6 #FFFFFFFF" "15 9 #FFFFFFFF"; do
   set -- $case
   [ "$(pixel_of "$made" "$1" "$2")" = "$3" ] || fail "tile ($1, $2) is $(pixel_of "$made" "$1" "$2"), not $3"
 done
