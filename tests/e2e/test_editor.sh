@@ -1,8 +1,9 @@
 # The level editor of the real program ("--edit FILE"): a file that does not exist starts as
 # the smallest playable level; a drag paints a line of the brush, the right button erases to
-# floor, Ctrl+Z takes a stroke back; Ctrl+S writes a PNG that the checker accepts; P plays the
-# level and Escape returns to it unchanged; Escape after a change asks first; a file that
-# cannot be written says so and the level stays in the editor.
+# floor, Ctrl+Z takes a stroke back, Shift and the arrows resize up to 39 x 22; Ctrl+S writes
+# a PNG that the checker accepts; P plays the level and Escape returns to it unchanged; Escape
+# after a change asks first; a file that cannot be written says so and the level stays in the
+# editor.
 source "$(dirname "$0")/lib.sh"
 
 user="$E2E_TMP/user"
@@ -104,6 +105,22 @@ region_has $PALETTE_BOX "$MAGENTA" 0.5 || fail "the editor left after the failed
 press_key Escape
 poll 10 "the question to save" region_has 700 620 580 40 "$YELLOW" 0.01
 press_key n
+poll 20 "the title" region_has 440 200 400 110 "$WHITE" 0.02
+press_key Escape
+wait_exit 20
+
+# Shift and the arrows grow the level up to the window's 39 x 22 tiles and no further.
+big="$E2E_TMP/big.png"
+start_game -c "$user" --edit "$big"
+wait_window
+poll 20 "the editor's palette" region_has $PALETTE_BOX "$MAGENTA" 0.5
+for _ in $(seq 20); do press_key shift+Right; done
+for _ in $(seq 11); do press_key shift+Down; done
+press_key shift+Up
+press_key ctrl+s
+poll 10 "the saved large level" test -s "$big"
+[ "$(identify -format '%wx%h' "$big")" = "39x21" ] || fail "grown to $(identify -format '%wx%h' "$big")"
+press_key Escape
 poll 20 "the title" region_has 440 200 400 110 "$WHITE" 0.02
 press_key Escape
 wait_exit 20

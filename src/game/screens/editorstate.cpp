@@ -279,7 +279,25 @@ void EditorState::Draw()
     mText.SetText("%s  (%d x %d)", kEditorKinds[mBrush].name, mPicture->width, mPicture->height);
     mText.Draw(PaletteCell(kEditorKindCount) + Vector(10, 30));
 
-    // The panel: file, the checker's lines, the keys.
+    if (mMarked >= 0 && mVerdict[static_cast<size_t>(mMarked)].x >= 0)
+    {
+        const LevelLine& marked = mVerdict[static_cast<size_t>(mMarked)];
+        DrawRect(kMapLeft + kTileSize * marked.x - 2, kMapTop + kTileSize * marked.y - 2,
+                 kTileSize + 4, kTileSize + 4, Color(1, 0, 0, 1));
+        DrawRect(kMapLeft + kTileSize * marked.x - 3, kMapTop + kTileSize * marked.y - 3,
+                 kTileSize + 6, kTileSize + 6, Color(1, 1, 0, 1));
+    }
+
+    // The panel: file, the checker's lines, the keys. Over a wide level it hides the map's
+    // right part, so Tab puts it away.
+    if (!mPanelShown)
+    {
+        mText.SetScale(0.04f);
+        mText.SetColor(0.7f, 0.7f, 0.7f, 1);
+        mText.SetText("Tab: the checker's panel");
+        mText.Draw(Vector(s.x - mText.GetSize().x - 16, 40));
+        return;
+    }
     float left = PanelLeft();
     DrawFilledRect(Vector(left, 64), Vector(s.x - left - 8, s.y - 72), kPanelColor);
     float y = 64 + kLineHeight + 4;
@@ -322,17 +340,9 @@ void EditorState::Draw()
     else
         y += kLineHeight;
     line("Left: paint (drag: line)   Right or Shift: floor", Color(0.7f, 0.7f, 0.7f, 1));
-    line("1-9, 0: brush   Shift+arrows: size   Ctrl+Z: undo", Color(0.7f, 0.7f, 0.7f, 1));
+    line("1-9, 0: brush   Shift+arrows: size   Ctrl+Z: undo   Tab: panel",
+         Color(0.7f, 0.7f, 0.7f, 1));
     line("Ctrl+S: save   P: play   I: idle squad   Esc: leave", Color(0.7f, 0.7f, 0.7f, 1));
-
-    if (mMarked >= 0 && mVerdict[static_cast<size_t>(mMarked)].x >= 0)
-    {
-        const LevelLine& marked = mVerdict[static_cast<size_t>(mMarked)];
-        DrawRect(kMapLeft + kTileSize * marked.x - 2, kMapTop + kTileSize * marked.y - 2,
-                 kTileSize + 4, kTileSize + 4, Color(1, 0, 0, 1));
-        DrawRect(kMapLeft + kTileSize * marked.x - 3, kMapTop + kTileSize * marked.y - 3,
-                 kTileSize + 6, kTileSize + 6, Color(1, 1, 0, 1));
-    }
 }
 
 bool EditorState::TileAt(Vector point, int* x, int* y) const
@@ -440,7 +450,7 @@ void EditorState::PointerDown(Pointer* pointer)
             return;
         }
     }
-    if (p.x >= PanelLeft())
+    if (mPanelShown && p.x >= PanelLeft())
     {
         // Row k of the panel stands on the baseline 64 + 4 + (k + 1) line heights down.
         int row = static_cast<int>((p.y - 64 - 4) / kLineHeight);
@@ -566,6 +576,11 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
         GameState* game = static_cast<GameState*>(mSystem->mGameState);
         game->PlayPicture(levelfiles_BaseName(mPath), levelfiles_CopyPicture(mPicture), this, "");
         mSystem->ChangeState(game);
+        return;
+    }
+    if (key == Platform::KeyTab)
+    {
+        mPanelShown = !mPanelShown;
         return;
     }
     if (key == Platform::KeyA + ('i' - 'a'))

@@ -64,9 +64,9 @@ public:
     void PointerDown(Pointer* pointer) override;
     void PointerUp(Pointer* pointer) override;
     void PointerMoved(Pointer* pointer) override;
-    // Ctrl+S saves, Ctrl+Z undoes, I runs the idle squad, P plays, Escape leaves (asking first when
-    // changed: Y saves and leaves, N leaves, Escape stays), 1-9 and 0 pick the brush, Shift+arrows
-    // resize.
+    // Ctrl+S saves, Ctrl+Z undoes, I runs the idle squad, P plays, Escape leaves (asking
+    // first when changed: Y saves and leaves, N leaves, Escape stays), 1-9 and 0 pick the
+    // brush, Tab shows or hides the panel, Shift+arrows resize.
     void KeyDown(unsigned int modifiers, int key) override;
     void KeyUp(unsigned int modifiers, int key) override;
 
@@ -94,6 +94,7 @@ public:
     // The idle squad's runs on the level as it was when I was pressed, a slice every frame;
     // dropped by any change. Owned.
     std::unique_ptr<IdleSquadJob> mIdle;
+    bool mPanelShown = true; // Tab puts the panel away, for the tiles it covers
 
 private:
     // The tile under a window point, false when the point is off the map.
