@@ -4,8 +4,11 @@
 
 #include "app/commandline.h"
 #include "app/entry.h"
+#include "game/screens/editorstate.h"
+#include "game/screens/levelfiles.h"
 #include "game/screens/screens.h"
 #include "game/tools/levelcheck.h"
+#include "game/tools/levelverdict.h"
 #include "game/tools/replayrun.h"
 
 #ifndef VK_VERSION
@@ -32,6 +35,37 @@ int main(int argc, char** argv)
     }
     if (!line.checkLevel.empty())
         return levelcheck_Main(line.checkLevel.c_str());
+    levelfiles_SetJudge(levelverdict_Judge);
+    levelfiles_SetIdleSquad(levelverdict_StartIdleSquad);
+    ScreenStart start;
+    if (!line.level.empty())
+    {
+        // A level the checker refuses would stop the game or make no game at all: refuse it
+        // here, with the checker's own words, before any window opens.
+        bool refused = false;
+        for (const LevelLine& problem : levelfiles_Judge(nullptr, line.level))
+            if (problem.error)
+            {
+                fprintf(stderr, "%s\n", problem.text.c_str());
+                refused = true;
+            }
+        if (refused)
+            return 1;
+        start.playFile = line.level;
+    }
+    if (!line.edit.empty())
+    {
+        std::string reason;
+        ImageData* picture = editor_ReadLevel(line.edit, &reason);
+        imageloader_destroy(picture);
+        if (picture == nullptr)
+        {
+            fprintf(stderr, "vaultkeep: %s\n", reason.c_str());
+            return 1;
+        }
+        start.editFile = line.edit;
+    }
+    levelfiles_SetStart(start);
     if (!line.record.empty() || !line.replay.empty())
         return replayrun_Main(line, screens_Makers());
     RunSetup setup;

@@ -19,6 +19,8 @@ enum class OptionId
     Record,
     Replay,
     Headless,
+    Level,
+    Edit,
     Help,
     Version,
 };
@@ -41,6 +43,8 @@ const OptionInfo kOptions[] = {
      "play FILE's recorded input back instead of the devices"},
     {OptionId::Headless, "--headless", nullptr,
      "with --replay: no window, no display, full speed; print the outcome"},
+    {OptionId::Level, "--level", "FILE", "play the level picture FILE (checked first)"},
+    {OptionId::Edit, "--edit", "FILE", "edit the level picture FILE (a new level if missing)"},
     {OptionId::Help, "--help", nullptr, "print this help and exit"},
     {OptionId::Version, "--version", nullptr, "print the version and exit"},
 };
@@ -139,6 +143,12 @@ CommandLine commandline_Parse(int argc, char** argv)
         case OptionId::Headless:
             line.headless = true;
             break;
+        case OptionId::Level:
+            line.level = value;
+            break;
+        case OptionId::Edit:
+            line.edit = value;
+            break;
         case OptionId::Help:
             line.help = true;
             break;
@@ -155,12 +165,18 @@ CommandLine commandline_Parse(int argc, char** argv)
         return Fail("--record and --replay cannot be used together");
     if (!line.checkLevel.empty() && (!line.record.empty() || !line.replay.empty()))
         return Fail("--check-level cannot be used with --record or --replay");
+    if (!line.level.empty() && (!line.replay.empty() || !line.checkLevel.empty()))
+        return Fail("--level cannot be used with --replay or --check-level");
+    if (!line.edit.empty() && (!line.replay.empty() || !line.record.empty() ||
+                               !line.checkLevel.empty() || !line.level.empty()))
+        return Fail("--edit cannot be used with --level, --record, --replay or --check-level");
     return line;
 }
 
 std::string commandline_Usage()
 {
-    std::string text = "usage: vaultkeep [-c FOLDER] [-s ADDRESS] [--record FILE]\n"
+    std::string text = "usage: vaultkeep [-c FOLDER] [-s ADDRESS] [--record FILE] [--level FILE]\n"
+                       "       vaultkeep --edit FILE [-c FOLDER]\n"
                        "       vaultkeep --replay FILE [--headless] [-c FOLDER]\n"
                        "       vaultkeep --check-level FILE\n"
                        "options:\n";

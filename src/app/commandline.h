@@ -19,6 +19,8 @@ struct CommandLine
     std::string record;        // --record FILE, or empty
     std::string replay;        // --replay FILE, or empty
     bool headless = false;     // --headless (only with --replay)
+    std::string level;         // --level FILE: play FILE at once, or empty
+    std::string edit;          // --edit FILE: open FILE in the level editor, or empty
 };
 
 // Reads argv[1..argc-1]. Options take their value from the next word ("-s" always does, as

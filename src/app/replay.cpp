@@ -1,6 +1,7 @@
 // The recording format, one line each:
 //   vaultkeep-replay 1 level1.png=<checksum> level2.png=<checksum>
 //   option Game_<key>=<value>          the "Game" options at the start (any number)
+//   play <checksum> <path>             the level file a "--level" run played (at most one)
 //   f <frame> <step>                   a frame, numbered from 1, with its time step
 //   press|move|release <x> <y>         pointer input of that frame, in window pixels
 //   keydown|keyup <code>               key input of that frame, program key codes
@@ -236,6 +237,16 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
             out->gameOptions.push_back({item.substr(5, eq - 5), item.substr(eq + 1)});
             return true;
         }
+        if (words[0] == "play")
+        {
+            // The path is the rest of the line, spaces included.
+            if (!out->frames.empty() || !out->playFile.empty() || words.size() < 3 ||
+                !IsHexChecksum(words[1]) || line.size() <= 6 + words[1].size())
+                return fail("bad \"play\" line");
+            out->playChecksum = words[1];
+            out->playFile = line.substr(line.find(words[1], 5) + words[1].size() + 1);
+            continue;
+        }
         if (words[0] == "f")
         {
             long frame = 0;
@@ -410,7 +421,16 @@ bool replay_Load(const std::string& path, Replay* out, std::string* error)
 
 std::string replay_FileChecksum(const char* name)
 {
-    FILE* file = Platform::OpenResource(name);
+    return replay_StreamChecksum(Platform::OpenResource(name));
+}
+
+std::string replay_PathChecksum(const std::string& path)
+{
+    return replay_StreamChecksum(fopen(path.c_str(), "rb"));
+}
+
+std::string replay_StreamChecksum(FILE* file)
+{
     if (file == nullptr)
         return "missing";
     uint64_t h = 1469598103934665603ull;
@@ -493,7 +513,7 @@ ReplayRecorder::~ReplayRecorder()
 }
 
 bool ReplayRecorder::Open(const std::string& path, const std::vector<std::string>& levelNames,
-                          std::string* error)
+                          std::string* error, const std::string& playFile)
 {
     mFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (mFd < 0)
@@ -510,6 +530,8 @@ bool ReplayRecorder::Open(const std::string& path, const std::vector<std::string
     header += "\n";
     for (const auto& item : Options.GetSection("Game")->GetItems())
         header += "option Game_" + item.first + "=" + item.second + "\n";
+    if (!playFile.empty())
+        header += "play " + replay_PathChecksum(playFile) + " " + playFile + "\n";
     Write(header);
     return true;
 }

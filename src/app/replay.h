@@ -48,6 +48,9 @@ struct Replay
     // Empty for a file that ends with its "end" line. For a recording cut off (the game was
     // killed, the disk filled), what was left out; frames then holds its complete frames.
     std::string cutOff;
+    // The level file a "--level" run played, as given then, and its checksum; "" for none.
+    std::string playFile;
+    std::string playChecksum;
 };
 
 // The largest recording replay_Load reads: hours of play, far below what would exhaust memory.
@@ -68,6 +71,9 @@ bool replay_Load(const std::string& path, Replay* out, std::string* error);
 // The checksum of the data file that the game's lookup finds for name (the per-user folder
 // first, then the shipped data): 16 hex digits of FNV-1a 64 over its bytes, or "missing".
 std::string replay_FileChecksum(const char* name);
+// The same checksum of the file at a path, and of an open file (closed here; null: "missing").
+std::string replay_PathChecksum(const std::string& path);
+std::string replay_StreamChecksum(FILE* file);
 
 // True when every level file of the recording has the same checksum here; otherwise false
 // with a message that names the first file that differs.
@@ -96,8 +102,9 @@ public:
     // Creates the file and writes the header: the level files' checksums and the options of
     // section "Game". False with the reason when the file cannot be made; a header that cannot
     // be written is a failed recording (Failed), not a false return.
+    // playFile, when not empty, is the level file of a "--level" run, named with its checksum.
     bool Open(const std::string& path, const std::vector<std::string>& levelNames,
-              std::string* error);
+              std::string* error, const std::string& playFile = "");
     // Called by the System as it queues input (window events only).
     void Touch(int type, int x, int y);
     void Key(int down, int key);

@@ -1,10 +1,11 @@
 // Floating-point RGBA canvas with anti-aliased shape filling, and deterministic PNG output.
 #include "image.h"
 
+#include "render/pngwriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <png.h>
 
 Rgba Rgb8(int r, int g, int b, int a)
 {
@@ -224,29 +225,9 @@ float SdSegment(float x, float y, float ax, float ay, float bx, float by)
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    if (rgba.size() < static_cast<size_t>(width) * height * 4)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    // Fixed compression settings: the same pixels always give the same bytes.
-    png_set_compression_level(png, 9);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return pngwriter_Write(path, width, height, rgba.data());
 }
 
 bool WritePng(const std::string& path, const Image& image)

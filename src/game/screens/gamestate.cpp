@@ -7,6 +7,7 @@
 
 #include "core/options.h"
 #include "game/screens/leveleffects.h"
+#include "game/screens/levelfiles.h"
 #include "game/screens/objectpainter.h"
 
 namespace
@@ -76,6 +77,7 @@ GameState::GameState(System* system)
 
 GameState::~GameState()
 {
+    imageloader_destroy(mPlayPicture);
     // The world goes with the members, after the painter, the reactions and the effects it
     // reaches through them; its objects never draw or report while they are destroyed.
 }
@@ -89,10 +91,16 @@ void GameState::Update(float seconds)
     // Effects still running when the level ends play out under the end message.
     mEffects->Update(kEffectStep);
     mWorld.Update(seconds);
+    if (mStatus == StatusWon && !mProgressMarked)
+    {
+        mProgressMarked = true;
+        levelfiles_MarkWon(mProgressKey);
+    }
 }
 
 void GameState::ForgetLevel()
 {
+    mProgressMarked = false;
     // The assists as the options say now: the options screen may have changed them since.
     mWorld.mAssists.squadReturnsFire = options_GameSwitch("SquadReturnsFire", false);
     mWorld.mAssists.attackFollowsTarget = options_GameSwitch("AttackFollowsTarget", false);
@@ -106,8 +114,50 @@ void GameState::ForgetLevel()
 
 void GameState::LoadLevel(int level)
 {
+    ForgetPicture();
+    mBackState = nullptr;
+    mStartLevel = level;
+    mProgressKey = std::to_string(level);
     ForgetLevel();
     mWorld.LoadLevel(level);
+}
+
+void GameState::PlayShippedLevel(int level, State* back)
+{
+    LoadLevel(level);
+    mBackState = back;
+}
+
+void GameState::PlayPicture(const std::string& name, ImageData* picture, State* back,
+                            const std::string& progressKey)
+{
+    ForgetPicture();
+    mPlayPicture = picture;
+    mPlayName = name;
+    mBackState = back;
+    mProgressKey = progressKey;
+    Restart();
+}
+
+void GameState::Restart()
+{
+    if (mPlayPicture == nullptr)
+    {
+        State* back = mBackState;
+        LoadLevel(mLevel);
+        mBackState = back;
+        return;
+    }
+    ForgetLevel();
+    // Level 0: no designed level, so that nothing takes it for one of them.
+    mWorld.LoadLevelImage(0, levelfiles_CopyPicture(mPlayPicture));
+}
+
+void GameState::ForgetPicture()
+{
+    imageloader_destroy(mPlayPicture);
+    mPlayPicture = nullptr;
+    mPlayName.clear();
 }
 
 void GameState::LoadLevelImage(int level, ImageData* image)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <queue>
+#include <string>
 #include <vector>
 
 #include "audio/sound.h"
@@ -31,6 +32,9 @@ public:
     // tick and the world runs one update (countdown, ticks, moves, admission, removal).
     void Update(float seconds) override;
     void Draw() override;
+    // The level without the HUD and the messages: background, map, markers, objects and
+    // particles. Draw's first part; the editor shows the level it edits with it.
+    void DrawScene();
     // True while a level is loaded and the background is opaque: the background and the map
     // then paint every pixel of the window.
     bool CoversWindow() override;
@@ -54,6 +58,19 @@ public:
     // Loads the level into the world, and drops the selection, the tracked press, the pause
     // and the effects of the level before.
     void LoadLevel(int level);
+    // Plays a level picture that is not one of the designed ones (owned from here on; it must
+    // pass CanLoadLevelImage): name is what the HUD shows, back the screen that Escape and a
+    // click after a win return to (the title when null), progressKey what a win marks in the
+    // progress ("" marks nothing). A loss plays it again.
+    void PlayPicture(const std::string& name, ImageData* picture, State* back,
+                     const std::string& progressKey);
+    // Plays shipped level n as LoadLevel does, except that Escape and a click after a win go
+    // back to the screen given instead of on through the designed order.
+    void PlayShippedLevel(int level, State* back);
+    // Whether the level in play is a picture given to PlayPicture.
+    bool PlaysPicture() const { return mPlayPicture != nullptr; }
+    // The designed level that the title's "Start" plays: the last one played, 1 at first.
+    int StartLevel() const { return mStartLevel; }
     void LoadLevelImage(int level, ImageData* image);
     static bool CanLoadLevelImage(const ImageData* image)
     {
@@ -117,6 +134,19 @@ public:
     DfCompiledText mEndHintText;   // what a click does after the end of a level
 
 private:
+    // What the screen plays beyond the designed order: the picture given to PlayPicture (owned,
+    // null while a designed level plays) with its name, where Escape and a won level go back
+    // to (not owned; null: the designed title and order), and the key a win marks.
+    ImageData* mPlayPicture = nullptr;
+    std::string mPlayName;
+    State* mBackState = nullptr;
+    std::string mProgressKey;
+    bool mProgressMarked = false; // the win of the level in play is in the progress already
+    int mStartLevel = 1;
+    // Loads again what is in play (a loss): the picture, or the shipped level.
+    void Restart();
+    // Drops the picture given to PlayPicture.
+    void ForgetPicture();
     // The pictures of the objects (the world's view) and what turns the world's reports into
     // sounds and effects; both owned, both handed to the world.
     std::unique_ptr<ObjectPainter> mPainter;

@@ -56,12 +56,17 @@ void GameState::PointerUp(Pointer* pointer)
 {
     if (mStatus == StatusFailed)
     {
-        LoadLevel(mLevel);
+        Restart();
         return;
     }
     if (mStatus == StatusWon)
     {
-        if (mLevel == kLastLevel)
+        if (mBackState != nullptr || mPlayPicture != nullptr)
+        {
+            if (mSystem->mNextState == nullptr)
+                mSystem->ChangeState(mBackState != nullptr ? mBackState : mSystem->mIntroState);
+        }
+        else if (mLevel == kLastLevel)
             ReturnToTitle(mSystem);
         else
             LoadLevel(mLevel + 1);
@@ -114,7 +119,10 @@ void GameState::KeyDown(unsigned int modifiers, int key)
 {
     if (key == Platform::KeyEscape)
     {
-        ReturnToTitle(mSystem);
+        if (mBackState != nullptr && mSystem->mNextState == nullptr)
+            mSystem->ChangeState(mBackState);
+        else
+            ReturnToTitle(mSystem);
         return;
     }
     // Space pauses and resumes; it reaches no unit, so it works whatever the selection.

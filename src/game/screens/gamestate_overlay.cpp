@@ -149,6 +149,10 @@ void GameState::DrawEndMessage(int t)
         mEndHintText.SetText("Click to try again · Options → Assists make fights easier");
     else if (mStatus == StatusFailed)
         mEndHintText.SetText("Click to try again");
+    else if (mBackState != nullptr)
+        mEndHintText.SetText("Click to go back");
+    else if (mPlayPicture != nullptr)
+        mEndHintText.SetText("Click to return to the title");
     else if (mLevel == kLastLevel)
         mEndHintText.SetText("All levels held. Click to return to the title");
     else

@@ -149,6 +149,14 @@ void GameState::Draw()
 {
     if (mImage == nullptr)
         return;
+    DrawScene();
+    DrawOverlay();
+}
+
+void GameState::DrawScene()
+{
+    if (mImage == nullptr)
+        return;
 
     Vector s = Platform::GetSize();
     const Texture* tiles = *mTilesTexture;
@@ -224,7 +232,6 @@ void GameState::Draw()
     mEffects->Draw();
 
     gl_PopProjection();
-    DrawOverlay();
 }
 
 void GameState::DrawOverlay()
@@ -232,7 +239,10 @@ void GameState::DrawOverlay()
     // The last step may take the countdown a little below zero; the player sees 0:00.
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);
-    mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
+    if (mPlayPicture != nullptr)
+        mHudText.SetText("%s, Time Remaining: %d:%02d", mPlayName.c_str(), t / 60, t % 60);
+    else
+        mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
     const Vector hudAt(300, 45);
     mHudText.Draw(hudAt);
 

@@ -8,6 +8,8 @@
 #include "core/platform.h"
 #include "core/pointer.h"
 #include "game/screens/gamestate.h"
+#include "game/screens/levelfiles.h"
+#include "game/screens/levelsstate.h"
 #include "game/screens/optionsstate.h"
 
 namespace
@@ -29,7 +31,8 @@ bool InBox(Vector point, Vector center, Vector size)
 
 IntroState::IntroState(System* system)
     : State(system), mTitleText(kFontFile), mStartText(kFontFile), mMuteText(kFontFile),
-      mOptionsText(kFontFile), mOptions(nullptr), mControlsText(kFontFile), mOnMute(false)
+      mOptionsText(kFontFile), mOptions(nullptr), mLevelsText(kFontFile), mLevels(nullptr),
+      mControlsText(kFontFile), mOnMute(false)
 {
     mTitleText.SetText("Vaultkeep");
     mTitleText.SetScale(0.13f);
@@ -43,11 +46,20 @@ IntroState::IntroState(System* system)
     mOptionsText.SetText("Options");
     mOptionsText.SetScale(0.08f);
     mOptions = new OptionsState(system, this);
+    mLevelsText.SetText("Levels");
+    mLevelsText.SetScale(0.08f);
+    mLevels = new LevelsState(system, this);
 }
 
 IntroState::~IntroState()
 {
     delete mOptions;
+    delete mLevels;
+}
+
+void IntroState::EnterState()
+{
+    mLevels->OpenStart(levelfiles_TakeStart());
 }
 
 void IntroState::Update(float) {}
@@ -71,6 +83,12 @@ Vector IntroState::GetOptionsPos()
     return Vector(s.x / 2, s.y * 0.78f);
 }
 
+Vector IntroState::GetLevelsPos()
+{
+    Vector s = Platform::GetSize();
+    return Vector(s.x / 2, s.y * 0.88f);
+}
+
 void IntroState::Draw()
 {
     Vector s = Platform::GetSize();
@@ -84,6 +102,7 @@ void IntroState::Draw()
     mMuteText.DrawCentered(GetMutePos());
     mMuteText.mColor = hoverColor;
     mOptionsText.DrawCentered(GetOptionsPos());
+    mLevelsText.DrawCentered(GetLevelsPos());
     // Along the bottom edge, a text height above it.
     Vector controls = mControlsText.GetSize();
     mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
@@ -105,6 +124,9 @@ void IntroState::PointerDown(Pointer* pointer)
     if (InBox(pointer->position, GetOptionsPos(), mOptionsText.GetSize()) &&
         mSystem->mNextState == nullptr)
         mSystem->ChangeState(mOptions);
+    else if (InBox(pointer->position, GetLevelsPos(), mLevelsText.GetSize()) &&
+             mSystem->mNextState == nullptr)
+        mSystem->ChangeState(mLevels);
 }
 
 void IntroState::PointerUp(Pointer*) {}
@@ -117,6 +139,8 @@ void IntroState::PointerMoved(Pointer* pointer)
     mMuteText.SetColor(1, mOnMute ? 0 : 1, mOnMute ? 0 : 1, 1);
     bool onOptions = InBox(pointer->position, GetOptionsPos(), mOptionsText.GetSize());
     mOptionsText.SetColor(1, onOptions ? 0 : 1, onOptions ? 0 : 1, 1);
+    bool onLevels = InBox(pointer->position, GetLevelsPos(), mLevelsText.GetSize());
+    mLevelsText.SetColor(1, onLevels ? 0 : 1, onLevels ? 0 : 1, 1);
 }
 
 bool IntroState::MusicMuted()
@@ -142,7 +166,6 @@ void IntroState::GoToNextState()
     if (mSystem->mNextState != nullptr)
         return;
     GameState* game = static_cast<GameState*>(mSystem->mGameState);
-    int level = game->mLevel == 0 ? 1 : game->mLevel;
-    game->LoadLevel(level);
+    game->LoadLevel(game->StartLevel());
     mSystem->ChangeState(game);
 }

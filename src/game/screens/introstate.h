@@ -7,6 +7,7 @@
 #include "text/bmfont.h"
 
 class OptionsState;
+class LevelsState;
 
 class IntroState : public State
 {
@@ -16,7 +17,8 @@ public:
 
     void Update(float seconds) override;
     void Draw() override;
-    void EnterState() override {}
+    // The first time: opens what the command line asked for (--level, --edit) instead.
+    void EnterState() override;
     void LeaveState() override {}
     // A press on "Start" starts play; on "Mute Music" toggles the music between 0 and 70; on
     // "Options" opens the options screen.
@@ -34,6 +36,8 @@ public:
     Vector GetMutePos();
     // Centre of "Options", below "Start" in the same font and size.
     Vector GetOptionsPos();
+    // Centre of "Levels", below "Options" in the same font and size.
+    Vector GetLevelsPos();
     // Loads the level the level state holds (level 1 at first) and switches to it.
     void GoToNextState();
     // Whether the music volume is 0 (by "Mute Music" or the options); read on every draw.
@@ -43,7 +47,9 @@ public:
     DfCompiledText mStartText;
     DfCompiledText mMuteText;
     DfCompiledText mOptionsText;
-    OptionsState* mOptions;       // owned
+    OptionsState* mOptions; // owned
+    DfCompiledText mLevelsText;
+    LevelsState* mLevels;         // owned: the Levels screen
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control
     bool mOnMute;                 // the pointer was over "Mute Music" when it last moved
 };

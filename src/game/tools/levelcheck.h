@@ -105,6 +105,40 @@ struct LevelCheckIdle
 LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs,
                                     int maxUpdates);
 
+// One run of the idle squad played a slice of updates at a time, as the level editor plays it
+// between frames; levelcheck_IdleSquad plays each of its runs through one of these at once.
+class LevelCheckRun
+{
+public:
+    // Run number run of runs (its phase as levelcheck_IdleSquad gives it): loads a copy of
+    // picture into game from the random numbers of a fresh game (srand(1) on whatever rand()
+    // state is current) with the entry doors' timers that far along. game stays the caller's.
+    LevelCheckRun(Level* game, const ImageData* picture, int run, int runs, int maxUpdates);
+    // Plays at most count more updates; true once the run is over.
+    bool Play(int count);
+    // Once over: the updates until it was lost (0 or more), or a negative code for a run that
+    // held or was stopped for its crowd; for levelcheck_AddRun.
+    int Result() const { return mResult; }
+
+private:
+    Level* mGame; // not owned
+    int mMaxUpdates;
+    int mUpdates = 0;
+    size_t mCounted = 0; // the live list's size when intruders were last counted
+    int mResult = 0;
+    bool mOver = false;
+};
+
+// The start of an idle squad's tally of runs runs (the phase between runs set).
+LevelCheckIdle levelcheck_IdleStart(int runs);
+// Adds one run's Result to the tally.
+void levelcheck_AddRun(LevelCheckIdle* idle, int result);
+
+// The idle line when the runs are not played for the level just checked on game (problems are
+// levelcheck_Check's): errors, the first secret out of reach, or no secret reachable. Empty
+// when the runs are to be played.
+std::string levelcheck_IdleSkip(Level* game, const std::vector<LevelCheckProblem>& problems);
+
 // The summary line of the idle squad's runs, which says what differed between them:
 // "idle squad: lost after S s ..." or "idle squad: held for 180 s ...".
 std::string levelcheck_IdleLine(const LevelCheckIdle& idle);

@@ -123,35 +123,14 @@ namespace
 const int kHeld = -1;
 const int kStoppedAt = -2;
 
-// One run of the idle squad on game, stopped once more than kLevelCheckMaxIntruders intruders
-// are in play: each of them searches its way again and again, and a crowd of hundreds (many
-// entry doors and no way in) would take the runs minutes.
-int PlayRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
+// One run of the idle squad on game, played through.
+int PlayRun(Level* game, const ImageData* picture, int run, int runs, int maxUpdates)
 {
-    // The program never seeds rand(); its sequence starts as after srand(1), as every fresh
-    // game's does.
-    srand(1);
-    game->LoadLevelImage(1, CopyPicture(picture));
-    for (GameObject* object : game->mObjects)
-        if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
-            door->mSpawnTimer = phase;
-    int updates = 0;
-    size_t counted = game->mObjects.size(); // the live list's size when intruders were counted
-    while (game->mStatus == StatusPlaying && updates < maxUpdates)
+    LevelCheckRun play(game, picture, run, runs, maxUpdates);
+    while (!play.Play(kUpdatesPerLevel))
     {
-        game->Update(kStep);
-        updates++;
-        // Counting costs a scan of the live list, so it is done when the list's size changes,
-        // as it does when an intruder comes in (unless something leaves in the same update,
-        // which only puts the count off to the next change).
-        if (game->mStatus == StatusPlaying && game->mObjects.size() != counted)
-        {
-            counted = game->mObjects.size();
-            if (game->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
-                return kStoppedAt - updates;
-        }
     }
-    return game->mStatus == StatusFailed ? updates : kHeld;
+    return play.Result();
 }
 
 // A run played in a child process of its own, so that the runs share the processor's cores:
@@ -162,7 +141,7 @@ struct ChildRun
     int fd = -1; // the read end of the pipe the child writes its result to
 };
 
-ChildRun StartRun(Level* game, const ImageData* picture, float phase, int maxUpdates)
+ChildRun StartRun(Level* game, const ImageData* picture, int run, int runs, int maxUpdates)
 {
     ChildRun child;
     int ends[2];
@@ -179,7 +158,7 @@ ChildRun StartRun(Level* game, const ImageData* picture, float phase, int maxUpd
     if (pid == 0)
     {
         close(ends[0]);
-        int result = PlayRun(game, picture, phase, maxUpdates);
+        int result = PlayRun(game, picture, run, runs, maxUpdates);
         ssize_t written = write(ends[1], &result, sizeof result);
         _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
     }
@@ -206,37 +185,99 @@ bool FinishRun(const ChildRun& child, int* result)
 }
 } // namespace
 
-LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs, int maxUpdates)
+LevelCheckRun::LevelCheckRun(Level* game, const ImageData* picture, int run, int runs,
+                             int maxUpdates)
+    : mGame(game), mMaxUpdates(maxUpdates)
 {
-    OutputHold holdOut(stdout), holdErr(stderr);
+    // The program never seeds rand(); its sequence starts as after srand(1), as every fresh
+    // game's does.
+    srand(1);
+    game->LoadLevelImage(1, CopyPicture(picture));
+    float phase = levelcheck_IdleStart(runs).phaseStep * static_cast<float>(run);
+    for (GameObject* object : game->mObjects)
+        if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
+            door->mSpawnTimer = phase;
+    mCounted = game->mObjects.size();
+}
+
+bool LevelCheckRun::Play(int count)
+{
+    // Stopped once more than kLevelCheckMaxIntruders intruders are in play: each of them
+    // searches its way again and again, and a crowd of hundreds (many entry doors and no way
+    // in) would take the runs minutes.
+    for (int i = 0; i < count && !mOver; i++)
+    {
+        if (mGame->mStatus != StatusPlaying || mUpdates >= mMaxUpdates)
+        {
+            mResult = mGame->mStatus == StatusFailed ? mUpdates : kHeld;
+            mOver = true;
+            break;
+        }
+        mGame->Update(kStep);
+        mUpdates++;
+        // Counting costs a scan of the live list, so it is done when the list's size changes,
+        // as it does when an intruder comes in (unless something leaves in the same update,
+        // which only puts the count off to the next change).
+        if (mGame->mStatus == StatusPlaying && mGame->mObjects.size() != mCounted)
+        {
+            mCounted = mGame->mObjects.size();
+            if (mGame->Intruders().size() > static_cast<size_t>(kLevelCheckMaxIntruders))
+            {
+                mResult = kStoppedAt - mUpdates;
+                mOver = true;
+            }
+        }
+    }
+    if (!mOver && (mGame->mStatus != StatusPlaying || mUpdates >= mMaxUpdates))
+    {
+        mResult = mGame->mStatus == StatusFailed ? mUpdates : kHeld;
+        mOver = true;
+    }
+    return mOver;
+}
+
+LevelCheckIdle levelcheck_IdleStart(int runs)
+{
     LevelCheckIdle idle;
     idle.runs = runs;
     idle.phaseStep = runs > 0 ? 1.0f / static_cast<float>(runs) : 0.0f;
+    return idle;
+}
+
+void levelcheck_AddRun(LevelCheckIdle* idle, int updates)
+{
+    if (updates <= kStoppedAt)
+    {
+        float stoppedAt = (kStoppedAt - updates) * kStep;
+        if (idle->stopped == 0 || stoppedAt < idle->stoppedAfter)
+            idle->stoppedAfter = stoppedAt;
+        idle->stopped++;
+    }
+    if (updates < 0)
+        return;
+    float seconds = updates * kStep;
+    if (idle->lost == 0 || seconds < idle->shortest)
+        idle->shortest = seconds;
+    if (idle->lost == 0 || seconds > idle->longest)
+        idle->longest = seconds;
+    idle->lost++;
+}
+
+LevelCheckIdle levelcheck_IdleSquad(Level* game, const ImageData* picture, int runs, int maxUpdates)
+{
+    OutputHold holdOut(stdout), holdErr(stderr);
+    LevelCheckIdle idle = levelcheck_IdleStart(runs);
     std::vector<ChildRun> children; // by run; pid -1 where the run is played here
     for (int run = 0; run < runs && runs > 1; run++)
-        children.push_back(StartRun(game, picture, idle.phaseStep * run, maxUpdates));
+        children.push_back(StartRun(game, picture, run, runs, maxUpdates));
     for (int run = 0; run < runs; run++)
     {
         int updates = -1;
         bool done = run < static_cast<int>(children.size()) && children[run].pid > 0 &&
                     FinishRun(children[run], &updates);
         if (!done)
-            updates = PlayRun(game, picture, idle.phaseStep * run, maxUpdates);
-        if (updates <= kStoppedAt)
-        {
-            float stoppedAt = (kStoppedAt - updates) * kStep;
-            if (idle.stopped == 0 || stoppedAt < idle.stoppedAfter)
-                idle.stoppedAfter = stoppedAt;
-            idle.stopped++;
-        }
-        if (updates < 0)
-            continue;
-        float seconds = updates * kStep;
-        if (idle.lost == 0 || seconds < idle.shortest)
-            idle.shortest = seconds;
-        if (idle.lost == 0 || seconds > idle.longest)
-            idle.longest = seconds;
-        idle.lost++;
+            updates = PlayRun(game, picture, run, runs, maxUpdates);
+        levelcheck_AddRun(&idle, updates);
     }
     return idle;
 }
@@ -288,6 +329,45 @@ std::vector<std::string> levelcheck_Picture(const ImageData* picture)
     return rows;
 }
 
+std::string levelcheck_IdleSkip(Level* game, const std::vector<LevelCheckProblem>& problems)
+{
+    size_t unreachable = 0;
+    bool firstUnreachable = false; // the first secret, which intruders make for
+    ObjectList<Secret> secretList = game->Secrets();
+    size_t secrets = secretList.size();
+    int firstX = 0, firstY = 0;
+    if (secrets > 0)
+    {
+        const Secret* first = *secretList.begin();
+        firstX = playable_TileOf(first->mPosition.x);
+        firstY = playable_TileOf(first->mPosition.y);
+    }
+    for (const LevelCheckProblem& problem : problems)
+        if (problem.rule == LevelCheckRule::SecretReach)
+        {
+            unreachable++;
+            firstUnreachable = firstUnreachable || (problem.x == firstX && problem.y == firstY);
+        }
+    for (const LevelCheckProblem& problem : problems)
+        if (problem.error)
+            return "idle squad: not played, because the level has errors";
+    if (firstUnreachable && unreachable < secrets)
+        // Every intruder searches again at every tick for a way that does not exist; a crowd of
+        // hundreds by the end would take the runs minutes.
+        return "idle squad: not played: intruders make only for the first secret, at (" +
+               std::to_string(firstX) + ", " + std::to_string(firstY) +
+               "), which none can reach, so they gather where they come in and the "
+               "level holds unless one of them passes over another secret while it "
+               "hunts a unit";
+    if (unreachable == secrets)
+        // Intruders walk only where the path search leads them, so the outcome is sure; and
+        // the crowd that gathers where they stand, searching again at every tick, would take
+        // the runs many times longer than any level that can be lost.
+        return "idle squad: held for 180 s (0 runs: no intruder can reach a secret, so "
+               "no run can be lost)";
+    return "";
+}
+
 bool LevelCheckReport::HasErrors() const
 {
     for (const LevelCheckProblem& problem : problems)
@@ -322,40 +402,8 @@ LevelCheckReport levelcheck_ReportPicture(const ImageData* picture, bool idleRun
     report.problems = levelcheck_Check(game);
     if (!idleRuns)
         return report;
-    size_t unreachable = 0;
-    bool firstUnreachable = false; // the first secret, which intruders make for
-    ObjectList<Secret> secretList = game->Secrets();
-    size_t secrets = secretList.size();
-    int firstX = 0, firstY = 0;
-    if (secrets > 0)
-    {
-        const Secret* first = *secretList.begin();
-        firstX = playable_TileOf(first->mPosition.x);
-        firstY = playable_TileOf(first->mPosition.y);
-    }
-    for (const LevelCheckProblem& problem : report.problems)
-        if (problem.rule == LevelCheckRule::SecretReach)
-        {
-            unreachable++;
-            firstUnreachable = firstUnreachable || (problem.x == firstX && problem.y == firstY);
-        }
-    if (report.HasErrors())
-        report.idle = "idle squad: not played, because the level has errors";
-    else if (firstUnreachable && unreachable < secrets)
-        // Every intruder searches again at every tick for a way that does not exist; a crowd of
-        // hundreds by the end would take the runs minutes.
-        report.idle = "idle squad: not played: intruders make only for the first secret, at (" +
-                      std::to_string(firstX) + ", " + std::to_string(firstY) +
-                      "), which none can reach, so they gather where they come in and the "
-                      "level holds unless one of them passes over another secret while it "
-                      "hunts a unit";
-    else if (unreachable == secrets)
-        // Intruders walk only where the path search leads them, so the outcome is sure; and
-        // the crowd that gathers where they stand, searching again at every tick, would take
-        // the runs many times longer than any level that can be lost.
-        report.idle = "idle squad: held for 180 s (0 runs: no intruder can reach a secret, so "
-                      "no run can be lost)";
-    else
+    report.idle = levelcheck_IdleSkip(game, report.problems);
+    if (report.idle.empty())
         report.idle = levelcheck_IdleLine(
             levelcheck_IdleSquad(game, picture, kLevelCheckRuns, kUpdatesPerLevel));
     return report;

@@ -22,6 +22,7 @@
 #include "app/system.h"
 #include "core/platform.h"
 #include "game/screens/gamestate.h"
+#include "game/screens/levelfiles.h"
 #include "game/screens/replaystate.h"
 
 namespace
@@ -55,7 +56,8 @@ public:
         std::string error;
         if (!ReadDumpFrame())
             return false;
-        if (mRecorder != nullptr && !mRecorder->Open(mLine.record, LevelNames(), &error))
+        if (mRecorder != nullptr &&
+            !mRecorder->Open(mLine.record, LevelNames(), &error, mLine.level))
         {
             Platform::LogError("%s", error.c_str());
             return false;
@@ -64,6 +66,11 @@ public:
         {
             // Checked here, after "-c" took effect, so that the lookup is the game's own.
             if (!replay_CheckLevels(*mReplay, &error))
+            {
+                Platform::LogError("Cannot replay %s: %s", mLine.replay.c_str(), error.c_str());
+                return false;
+            }
+            if (!mReplay->playFile.empty() && !FindPlayFile(&error))
             {
                 Platform::LogError("Cannot replay %s: %s", mLine.replay.c_str(), error.c_str());
                 return false;
@@ -107,10 +114,10 @@ public:
     {
         const GameState* game = LevelScreen(system);
         std::vector<StateLine> lines = replaystate_Lines(*game);
-        const char* outcome = game->mLevel == 0               ? "none"
-                              : game->mStatus == StatusWon    ? "won"
-                              : game->mStatus == StatusFailed ? "lost"
-                                                              : "playing";
+        const char* outcome = game->mLevel == 0 && !game->PlaysPicture() ? "none"
+                              : game->mStatus == StatusWon               ? "won"
+                              : game->mStatus == StatusFailed            ? "lost"
+                                                                         : "playing";
         printf("replay: frames %d\n", frames);
         printf("replay: ticks %ld of the last level\n", game->mTicks);
         // As the HUD shows it: the last step of a won level may take the clock a little below 0.
@@ -167,6 +174,30 @@ private:
         mFailed = true;
         Platform::LogError("Cannot write the trace file %s: %s; the trace stops there",
                            mTracePath.c_str(), strerror(reason));
+    }
+    // The level file a "--level" recording played: where it was then, else a file of the same
+    // name beside the recording or in the custom levels' folder, whichever has the recorded
+    // checksum. Hands it to the screens to play first.
+    bool FindPlayFile(std::string* error)
+    {
+        const std::string& recorded = mReplay->playFile;
+        std::string name = levelfiles_BaseName(recorded);
+        std::string beside =
+            mLine.replay.find('/') == std::string::npos
+                ? name
+                : mLine.replay.substr(0, mLine.replay.find_last_of('/') + 1) + name;
+        for (const std::string& candidate : {recorded, beside, levelfiles_Folder() + "/" + name})
+            if (replay_PathChecksum(candidate) == mReplay->playChecksum)
+            {
+                ScreenStart start;
+                start.playFile = candidate;
+                levelfiles_SetStart(start);
+                return true;
+            }
+        *error = "the recording played the level file " + recorded + " (checksum " +
+                 mReplay->playChecksum + "), and no file with that checksum is there, beside " +
+                 "the recording or in " + levelfiles_Folder();
+        return false;
     }
     static const GameState* LevelScreen(System* system)
     {

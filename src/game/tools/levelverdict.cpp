@@ -1,0 +1,166 @@
+// The adapter between the checker's problems and the screens' verdict lines; the level is
+// loaded into a world of its own with the program's output held back meanwhile.
+#include "game/tools/levelverdict.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "game/tools/levelcheck.h"
+#include "game/world/level.h"
+#include "game/world/objects.h"
+
+namespace
+{
+// Sends standard output to nowhere for its lifetime: loading a level prints its picture.
+class QuietOutput
+{
+public:
+    QuietOutput() : mSaved(-1)
+    {
+        fflush(stdout);
+        int null = open("/dev/null", O_WRONLY);
+        if (null < 0)
+            return;
+        mSaved = dup(STDOUT_FILENO);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietOutput()
+    {
+        fflush(stdout);
+        if (mSaved < 0)
+            return;
+        dup2(mSaved, STDOUT_FILENO);
+        close(mSaved);
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+private:
+    int mSaved;
+};
+
+const int kUpdatesPerRun = 10800; // 180 s of fixed steps
+const int kUpdatesBetweenClockReads = 20;
+
+// The checker's idle-squad runs, one after the other, a slice of updates at a time; every run
+// is the checker's own (LevelCheckRun), so the line at the end is the one --check-level prints.
+class IdleSquad final : public IdleSquadJob
+{
+public:
+    explicit IdleSquad(const ImageData* picture) : mPicture(levelfiles_CopyPicture(picture))
+    {
+        memset(mState, 0, sizeof mState);
+        // The runs draw from a sequence of their own, kept between slices, so that the game's
+        // own sequence is where it was.
+        char* saved = initstate(1, mState, sizeof mState);
+        {
+            QuietOutput quiet;
+            mLevel.LoadLevelImage(1, levelfiles_CopyPicture(mPicture));
+            mLine = levelcheck_IdleSkip(&mLevel, levelcheck_Check(&mLevel));
+        }
+        setstate(saved);
+        mIdle = levelcheck_IdleStart(kLevelCheckRuns);
+    }
+    ~IdleSquad() override { imageloader_destroy(mPicture); }
+
+    bool Step(double seconds) override
+    {
+        if (!mLine.empty())
+            return true;
+        char* saved = setstate(mState);
+        QuietOutput quiet;
+        // The process's own clock: the runs need no SDL.
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (mLine.empty() && std::chrono::steady_clock::now() < end)
+        {
+            if (mRunning == nullptr)
+            {
+                if (mRun >= kLevelCheckRuns)
+                {
+                    mLine = levelcheck_IdleLine(mIdle);
+                    break;
+                }
+                mRunning.reset(
+                    new LevelCheckRun(&mLevel, mPicture, mRun, kLevelCheckRuns, kUpdatesPerRun));
+                continue;
+            }
+            if (mRunning->Play(kUpdatesBetweenClockReads))
+            {
+                levelcheck_AddRun(&mIdle, mRunning->Result());
+                mRunning.reset();
+                mRun++;
+            }
+        }
+        setstate(saved);
+        return !mLine.empty();
+    }
+
+    std::string Line() const override
+    {
+        if (!mLine.empty())
+            return mLine;
+        return "idle squad: playing run " +
+               std::to_string(std::min(mRun, kLevelCheckRuns - 1) + 1) + " of " +
+               std::to_string(kLevelCheckRuns) + "...";
+    }
+
+private:
+    char mState[128];    // the runs' rand() sequence
+    ImageData* mPicture; // owned
+    Level mLevel;
+    LevelCheckIdle mIdle;
+    int mRun = 0;
+    std::unique_ptr<LevelCheckRun> mRunning; // the run being played, or null between runs
+    std::string mLine;                       // the result, once known
+};
+
+LevelLine LineOf(const LevelCheckProblem& problem)
+{
+    LevelLine line;
+    line.error = problem.error;
+    line.x = problem.x;
+    line.y = problem.y;
+    line.text = levelcheck_Format(problem);
+    return line;
+}
+} // namespace
+
+std::vector<LevelLine> levelverdict_Judge(const ImageData* picture, const std::string& path)
+{
+    std::vector<LevelCheckProblem> problems;
+    ImageData* owned = nullptr;
+    if (picture == nullptr)
+    {
+        owned = levelcheck_ReadPicture(path.c_str(), &problems);
+        picture = owned;
+    }
+    std::vector<LevelLine> lines;
+    if (picture == nullptr)
+    {
+        for (const LevelCheckProblem& problem : problems)
+            lines.push_back(LineOf(problem));
+        return lines;
+    }
+    {
+        QuietOutput quiet;
+        Level level;
+        level.LoadLevelImage(1, levelfiles_CopyPicture(picture));
+        problems = levelcheck_Check(&level);
+    }
+    for (const LevelCheckProblem& problem : problems)
+        lines.push_back(LineOf(problem));
+    imageloader_destroy(owned);
+    return lines;
+}
+
+IdleSquadJob* levelverdict_StartIdleSquad(const ImageData* picture)
+{
+    return new IdleSquad(picture);
+}
