@@ -11,6 +11,7 @@
 #include "core/vkassert.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "render/layercache.h"
 
 System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
@@ -109,6 +110,8 @@ void System::DrawFrame()
     // GL a clear costs as much as a layer.
     if (!mCurrentState->CoversWindow())
         glClear(GL_COLOR_BUFFER_BIT);
+    else
+        layercache_FrameStart(); // the last frame's picture is still there to draw over
     mCurrentState->Draw();
 }
 

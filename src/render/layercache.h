@@ -1,5 +1,5 @@
-// Keeps one window-sized picture in a framebuffer object and copies it into the window with a
-// single blit, for screens whose bottom layers stay the same from frame to frame.
+// Keeps one window-sized picture in a framebuffer object and puts it back into the window each
+// frame, for screens whose bottom layers stay the same from frame to frame.
 #pragma once
 
 // Starts drawing into the kept picture, `width` x `height` pixels (made or resized here); the
@@ -11,9 +11,30 @@
 bool layercache_Begin(int width, int height);
 // Ends the drawing begun by layercache_Begin: the window's framebuffer is bound again.
 void layercache_End();
-// Copies the kept picture, pixel for pixel, into the window's framebuffer at its origin.
+// Keeps what the window's framebuffer holds now, `width` x `height` pixels from its origin,
+// as the kept picture: for screens drawn as a whole (any content, copied pixel for pixel).
+// False, with nothing kept, in the cases where layercache_Begin fails.
+bool layercache_KeepWindow(int width, int height);
+// Puts the kept picture into the window's framebuffer at its origin, pixel for pixel. When the
+// window still holds the last frame, shown from the same picture, only the pixels drawn over
+// it since then are put back; otherwise the whole picture is copied.
 void layercache_Show();
+// Told by the frame loop at the start of each frame that draws over the last one's picture
+// (no clear): only a frame after such a start may put back less than the whole picture.
+void layercache_FrameStart();
+// Adds to the pixels drawn over the kept picture this frame: the box around `count` points
+// (x, y floats every `stride` bytes) under the current model-view-projection, widened by
+// `margin` pixels. Every drawing helper calls it; it does nothing while no picture is shown.
+void layercache_Touch(const void* xy, int count, int stride, float margin);
+// Whether a swap leaves the window's back buffer as it was drawn. Detected from the renderer
+// (Mesa's software rasterisers copy the back buffer out and keep it); a present step that
+// draws into its own framebuffer may say so. False means a whole copy every frame.
+void layercache_SetBackBufferKept(bool kept);
 // Switches the cache on (the default) or off; tests use it to draw without it.
 void layercache_SetEnabled(bool enabled);
+// Switches putting back only what was drawn over on (the default) or off (tests, benchmarks).
+void layercache_SetPartialEnabled(bool enabled);
 // How many times a picture has been drawn into the cache since the start (tests, benchmarks).
 long layercache_Captures();
+// How many of the calls to layercache_Show put back only part of the picture (tests).
+long layercache_PartialShows();

@@ -137,4 +137,5 @@ private:
     // every visible tile), empty while none are kept; compared every frame.
     std::vector<unsigned long> mKeptLayersKey;
     std::vector<unsigned long> mLayersKey; // this frame's, kept to avoid reallocation
+    long mKeptCapture = -1;                // the cache's capture count when they were kept
 };

@@ -182,12 +182,14 @@ void GameState::Draw()
         for (int y = 0; y < rows; y++)
             for (int x = 0; x < columns; x++)
                 mLayersKey.push_back(static_cast<unsigned long>(GetTileIndex(x, y)));
-        keep = mLayersKey == mKeptLayersKey;
+        // Another screen may have kept its own picture since.
+        keep = mLayersKey == mKeptLayersKey && mKeptCapture == layercache_Captures();
         if (!keep && layercache_Begin(static_cast<int>(s.x), static_cast<int>(s.y)))
         {
             DrawBottomLayers(mapOpaque, columns, rows);
             layercache_End();
             mKeptLayersKey.swap(mLayersKey);
+            mKeptCapture = layercache_Captures();
             keep = true;
         }
     }
