@@ -108,10 +108,10 @@ void System::DrawFrame()
     VK_ASSERT_MSG(mCurrentState != nullptr, "mCurrentState != NULL");
     // A state that paints every pixel opaquely makes the clear invisible, and under software
     // GL a clear costs as much as a layer.
-    if (!mCurrentState->CoversWindow())
+    bool clear = !mCurrentState->CoversWindow();
+    if (clear)
         glClear(GL_COLOR_BUFFER_BIT);
-    else
-        layercache_FrameStart(); // the last frame's picture is still there to draw over
+    layercache_FrameStart(clear); // without a clear, the last frame's picture is still there
     mCurrentState->Draw();
 }
 

@@ -234,9 +234,11 @@ void layercache_Show()
     StartTracking();
 }
 
-void layercache_FrameStart()
+void layercache_FrameStart(bool cleared)
 {
     sFrame++;
+    if (cleared)
+        sTracking = false; // the window no longer holds what was shown
 }
 
 void layercache_Touch(const void* xy, int count, int stride, float margin)

@@ -19,9 +19,9 @@ bool layercache_KeepWindow(int width, int height);
 // window still holds the last frame, shown from the same picture, only the pixels drawn over
 // it since then are put back; otherwise the whole picture is copied.
 void layercache_Show();
-// Told by the frame loop at the start of each frame that draws over the last one's picture
-// (no clear): only a frame after such a start may put back less than the whole picture.
-void layercache_FrameStart();
+// Told by the frame loop at the start of every frame, and whether it cleared the window: only
+// a frame that draws over the last one's picture may put back less than the whole of it.
+void layercache_FrameStart(bool cleared);
 // Adds to the pixels drawn over the kept picture this frame: the box around `count` points
 // (x, y floats every `stride` bytes) under the current model-view-projection, widened by
 // `margin` pixels. Every drawing helper calls it; it does nothing while no picture is shown.
