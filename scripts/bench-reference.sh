@@ -7,6 +7,8 @@
 # round's figures and their ratio, and the last line of each block the median ratio.
 # VK_BENCH_DUMPER=<vk_bench> dumps the scenes with another build's benchmark program (to measure
 # a build that cannot dump, such as an older one, against the same scenes).
+# VK_BENCH_FIRST_CORE=K (default 0) pins to processors K and K+1 instead of 0 and 1;
+# VK_BENCH_SETS="2" (default "2 all") leaves out the unpinned block.
 set -euo pipefail
 bench=$1 reference=$2 rounds=$3
 scenes=$(mktemp -d)
@@ -25,12 +27,13 @@ game_figure() {
     awk -v f="\"$field\":" '$1 == f { v = $2; sub(",", "", v); print v; exit }'
 }
 
-for cores in 2 all; do
+first=${VK_BENCH_FIRST_CORE:-0}
+for cores in ${VK_BENCH_SETS:-2 all}; do
   if [ "$cores" = all ]; then
     pin=()
     unset LP_NUM_THREADS
   else
-    pin=(taskset -c "0-$((cores - 1))")
+    pin=(taskset -c "$first-$((first + cores - 1))")
     export LP_NUM_THREADS=$cores
   fi
   echo "== ${cores} processor(s) of $(nproc)"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render/glstate.h"
@@ -40,8 +41,14 @@ bool sTracking = false;      // a picture is in the window and drawing over it c
 bool sCapturing = false;     // between layercache_Begin and layercache_End
 bool sAllTouched = false;    // something was drawn where the grid cannot say
 int sColumns = 0, sRows = 0; // of the grid, for sWidth x sHeight
-std::vector<unsigned char>
-    sTouched; // of sColumns x sRows cells, 1 where drawn over, rows bottom first
+// Of sColumns x sRows cells, 1 where drawn over since the last Show, rows bottom first.
+std::vector<unsigned char> sTouched;
+// A held part (the HUD line): drawn once, left in the window while nothing else draws there.
+std::vector<unsigned char> sHeld; // of sColumns x sRows cells the held part was drawn into
+std::string sHeldKey;             // what it was drawn from
+bool sHeldValid = false;          // the window shows it as drawn, in every held cell
+bool sInHeld = false;             // between layercache_BeginHeld and layercache_EndHeld
+long sHeldSkips = 0;
 
 // Framebuffer objects and blits are core from GL 3.0 and come with ARB_framebuffer_object.
 bool Supported()
@@ -83,7 +90,13 @@ void StartTracking()
 {
     sColumns = (sWidth + kCell - 1) / kCell;
     sRows = (sHeight + kCell - 1) / kCell;
-    sTouched.assign(static_cast<size_t>(sColumns) * static_cast<size_t>(sRows), 0);
+    size_t cells = static_cast<size_t>(sColumns) * static_cast<size_t>(sRows);
+    sTouched.assign(cells, 0);
+    if (sHeld.size() != cells)
+    {
+        sHeld.assign(cells, 0);
+        sHeldValid = false;
+    }
     sAllTouched = false;
     sTracking = true;
     sShownFrame = sFrame;
@@ -101,10 +114,10 @@ void Restore(int x0, int y0, int x1, int y1)
 // Copies back every marked cell, in rectangles: runs of cells along a row, joined with the
 // same run of the rows above. Returns false, having copied nothing, when most of the window
 // was drawn over and one whole copy costs less than many.
-bool RestoreTouched()
+bool RestoreCells(const std::vector<unsigned char>& cells)
 {
-    size_t marked = static_cast<size_t>(std::count(sTouched.begin(), sTouched.end(), 1));
-    if (marked * 3 > sTouched.size() * 2)
+    size_t marked = static_cast<size_t>(std::count(cells.begin(), cells.end(), 1));
+    if (marked * 3 > cells.size() * 2)
         return false;
     struct Run
     {
@@ -122,15 +135,15 @@ bool RestoreTouched()
         size_t o = 0;
         for (int x = 0; y < sRows && x < sColumns;)
         {
-            if (!sTouched[static_cast<size_t>(y) * static_cast<size_t>(sColumns) +
-                          static_cast<size_t>(x)])
+            if (!cells[static_cast<size_t>(y) * static_cast<size_t>(sColumns) +
+                       static_cast<size_t>(x)])
             {
                 x++;
                 continue;
             }
             int x0 = x;
-            while (x < sColumns && sTouched[static_cast<size_t>(y) * static_cast<size_t>(sColumns) +
-                                            static_cast<size_t>(x)])
+            while (x < sColumns && cells[static_cast<size_t>(y) * static_cast<size_t>(sColumns) +
+                                         static_cast<size_t>(x)])
                 x++;
             // The open runs are in order of x; those ending before this one are finished.
             while (o < open.size() && open[o].x1 <= x0 && !(open[o].x0 == x0 && open[o].x1 == x))
@@ -145,6 +158,22 @@ bool RestoreTouched()
         open.swap(next);
     }
     return true;
+}
+
+// Whether a cell is marked in both grids.
+bool Overlap(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        if (a[i] && b[i])
+            return true;
+    return false;
+}
+
+// Forgets the held part: the window no longer shows it (or never did).
+void DropHeld()
+{
+    std::fill(sHeld.begin(), sHeld.end(), 0);
+    sHeldValid = false;
 }
 
 // Makes (or resizes) the picture's texture and attaches it; false when that fails.
@@ -216,6 +245,7 @@ bool layercache_KeepWindow(int width, int height)
     glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The window holds the picture as it is now.
+    DropHeld();
     StartTracking();
     return true;
 }
@@ -226,12 +256,75 @@ void layercache_Show()
                    sShownCapture == sCaptures && BackBufferKept();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (partial && RestoreTouched())
+    if (partial && sHeld.size() == sTouched.size())
+    {
+        // The held part stays where nothing else drew into its cells; otherwise it goes too
+        // and is drawn again.
+        sHeldValid = sHeldValid && !Overlap(sHeld, sTouched);
+        if (!sHeldValid)
+            for (size_t i = 0; i < sHeld.size(); i++)
+                sTouched[i] |= sHeld[i];
+    }
+    if (partial && RestoreCells(sTouched))
         sPartialShows++;
     else
+    {
         Restore(0, 0, sWidth, sHeight); // turned the right way up by the copy itself
+        sHeldValid = false;
+    }
+    if (!sHeldValid)
+        std::fill(sHeld.begin(), sHeld.end(), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     StartTracking();
+}
+
+HeldStep layercache_BeginHeld(const std::string& key)
+{
+    sInHeld = false;
+    if (!sTracking || sHeld.size() != sTouched.size())
+        return HeldStep::Draw;
+    if (sHeldValid && Overlap(sHeld, sTouched))
+    {
+        // Something this frame drew under the held part, which is already in the window:
+        // the frame starts again from the whole picture.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        Restore(0, 0, sWidth, sHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        std::fill(sTouched.begin(), sTouched.end(), 0);
+        DropHeld();
+        return HeldStep::Again;
+    }
+    if (sHeldValid && key == sHeldKey)
+    {
+        sHeldSkips++;
+        return HeldStep::Shown;
+    }
+    if (sHeldValid)
+    {
+        // Changed, over cells nothing else drew into this frame: put them back first.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (!RestoreCells(sHeld))
+            Restore(0, 0, sWidth, sHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    DropHeld();
+    sHeldKey = key;
+    sInHeld = true;
+    return HeldStep::Draw;
+}
+
+void layercache_EndHeld()
+{
+    if (sInHeld)
+        sHeldValid = true;
+    sInHeld = false;
+}
+
+long layercache_HeldSkips()
+{
+    return sHeldSkips;
 }
 
 void layercache_FrameStart(bool cleared)
@@ -288,8 +381,9 @@ void layercache_Touch(const void* xy, int count, int stride, float margin)
     int c1 = std::min(sColumns - 1, static_cast<int>(std::floor((wx1 + m) / kCell)));
     int r0 = std::max(0, static_cast<int>(std::floor((wy0 - m) / kCell)));
     int r1 = std::min(sRows - 1, static_cast<int>(std::floor((wy1 + m) / kCell)));
+    std::vector<unsigned char>& grid = sInHeld ? sHeld : sTouched;
     for (int r = r0; r <= r1; r++)
-        std::fill_n(sTouched.begin() + static_cast<long>(r) * sColumns + c0, c1 - c0 + 1, 1);
+        std::fill_n(grid.begin() + static_cast<long>(r) * sColumns + c0, c1 - c0 + 1, 1);
 }
 
 void layercache_SetBackBufferKept(bool kept)

@@ -2,6 +2,8 @@
 // frame, for screens whose bottom layers stay the same from frame to frame.
 #pragma once
 
+#include <string>
+
 // Starts drawing into the kept picture, `width` x `height` pixels (made or resized here); the
 // caller draws as it would into the window and then calls layercache_End. The projection is
 // mirrored until then, so only opaque layers whose edges lie on whole pixels and whose
@@ -26,6 +28,21 @@ void layercache_FrameStart(bool cleared);
 // (x, y floats every `stride` bytes) under the current model-view-projection, widened by
 // `margin` pixels. Every drawing helper calls it; it does nothing while no picture is shown.
 void layercache_Touch(const void* xy, int count, int stride, float margin);
+// What the caller of layercache_BeginHeld does next.
+enum class HeldStep
+{
+    Draw,  // draw the held part, then call layercache_EndHeld
+    Shown, // nothing: the window shows it as the last frame drew it
+    Again, // the whole picture is back in the window: draw this frame's parts again, then ask again
+};
+// For a part drawn over the kept picture that stays the same over many frames (the HUD line),
+// identified by `key`: tells whether it must be drawn, or is still in the window from an earlier
+// frame because nothing drew into its cells since. Called after everything the part goes over.
+HeldStep layercache_BeginHeld(const std::string& key);
+// Ends the drawing of a held part that layercache_BeginHeld asked for.
+void layercache_EndHeld();
+// How many times a held part was left in the window instead of drawn (tests).
+long layercache_HeldSkips();
 // Whether a swap leaves the window's back buffer as it was drawn. Detected from the renderer
 // (Mesa's software rasterisers copy the back buffer out and keep it); a present step that
 // draws into its own framebuffer may say so. False means a whole copy every frame.

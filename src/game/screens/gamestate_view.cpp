@@ -200,7 +200,13 @@ void GameState::Draw()
         mKeptLayersKey.clear();
         DrawBottomLayers(mapOpaque, columns, rows);
     }
+    DrawMoving();
+    DrawOverlay(keep);
+}
 
+void GameState::DrawMoving()
+{
+    const Texture* tiles = *mTilesTexture;
     gl_PushProjection();
     Matrix::translate(gl_projection, kMapLeft, kMapTop, 0);
 
@@ -226,17 +232,44 @@ void GameState::Draw()
     mEffects->Draw();
 
     gl_PopProjection();
-    DrawOverlay();
 }
 
 void GameState::DrawOverlay()
+{
+    DrawOverlay(false);
+}
+
+void GameState::DrawOverlay(bool overKept)
 {
     // The last step may take the countdown a little below zero; the player sees 0:00.
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);
     mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
     const Vector hudAt(300, 45);
-    mHudText.Draw(hudAt);
+    if (!overKept)
+        mHudText.Draw(hudAt);
+    else
+    {
+        // The line changes once a second: in between, over the kept layers, the window still
+        // shows it unless something was drawn into its cells.
+        const Texture* page = *mHudText.mFont->mTexture;
+        std::string key =
+            mHudText.mText + '\n' + std::to_string(mHudText.mScale) + ' ' +
+            std::to_string(page != nullptr ? page->upload : 0) + ' ' +
+            std::to_string(mHudText.mColor.r) + ' ' + std::to_string(mHudText.mColor.g) + ' ' +
+            std::to_string(mHudText.mColor.b) + ' ' + std::to_string(mHudText.mColor.a);
+        HeldStep step = layercache_BeginHeld(key);
+        if (step == HeldStep::Again)
+        {
+            DrawMoving();
+            step = layercache_BeginHeld(key);
+        }
+        if (step == HeldStep::Draw)
+        {
+            mHudText.Draw(hudAt);
+            layercache_EndHeld();
+        }
+    }
 
     // Under the selection box, which the player may drag while paused.
     if (mPaused)
