@@ -128,15 +128,14 @@ void IntroState::Draw()
     // Along the bottom edge, a text height above it.
     Vector controls = mControlsText.GetSize();
     mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
-    if (mKeptCapture != layercache_Captures() || mKeptKey != mKey)
+    // Kept from the second frame of the same picture on: the first frame of the program (and of
+    // each hover) pays for no copy, and a picture that changes every frame never does.
+    if (mKey == mDrawnKey && layercache_KeepWindow(static_cast<int>(s.x), static_cast<int>(s.y)))
     {
-        mKeptKey.clear();
-        if (layercache_KeepWindow(static_cast<int>(s.x), static_cast<int>(s.y)))
-        {
-            mKeptKey = mKey;
-            mKeptCapture = layercache_Captures();
-        }
+        mKeptKey = mKey;
+        mKeptCapture = layercache_Captures();
     }
+    mDrawnKey = mKey;
 }
 
 void IntroState::PointerDown(Pointer* pointer)

@@ -59,7 +59,8 @@ private:
     void TitleKey(std::vector<float>* key);
     // Whether the cache still holds the picture drawn from this frame's key (filled in mKey).
     bool KeptIsCurrent();
-    std::vector<float> mKey;     // this frame's, kept to avoid reallocation
-    std::vector<float> mKeptKey; // what the kept picture was drawn from, empty if none
-    long mKeptCapture = -1;      // the cache's capture count when it was kept
+    std::vector<float> mKey;      // this frame's, kept to avoid reallocation
+    std::vector<float> mKeptKey;  // what the kept picture was drawn from, empty if none
+    std::vector<float> mDrawnKey; // what the last frame drew without keeping it
+    long mKeptCapture = -1;       // the cache's capture count when it was kept
 };

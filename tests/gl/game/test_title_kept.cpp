@@ -136,12 +136,13 @@ TEST_F(TitleKeptTest, FramesShowTheKeptPictureUntilSomethingOnItChanges)
             layercache_FrameStart(false);
             DrawFilledRect(Vector(0, 0), Vector(kWidth, kHeight), green);
         }
-        for (int frame = 0; frame < 2; frame++)
+        for (int frame = 0; frame < 3; frame++)
         {
             long captures = layercache_Captures();
             mSystem->DrawFrame();
             std::vector<vktest::Pixel> drawn = vktest::ReadRegion(0, 0, kWidth, kHeight);
-            EXPECT_EQ(layercache_Captures() - captures, frame == 0 && c.redrawn ? 1 : 0) << frame;
+            // A changed picture is drawn on its first frame and kept on its second.
+            EXPECT_EQ(layercache_Captures() - captures, frame == 1 && c.redrawn ? 1 : 0) << frame;
             EXPECT_EQ(0, std::memcmp(drawn.data(), expected[i].data(),
                                      drawn.size() * sizeof(vktest::Pixel)))
                 << "frame " << frame << " is not the title drawn from scratch";
