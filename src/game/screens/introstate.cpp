@@ -111,9 +111,12 @@ void IntroState::Draw()
         layercache_Show();
         return;
     }
-    // The frame loop has cleared the window for this frame; cleared here as well, the kept
-    // picture never holds what was in the window before, whoever calls.
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The frame loop has cleared the window for this frame; a frame that keeps its picture
+    // clears it again itself, so that the kept picture never holds what was in the window
+    // before, whoever calls.
+    bool keep = mKey == mDrawnKey;
+    if (keep)
+        glClear(GL_COLOR_BUFFER_BIT);
     Vector s = Platform::GetSize();
     mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
     mStartText.DrawCentered(GetStartPos());
@@ -130,7 +133,7 @@ void IntroState::Draw()
     mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
     // Kept from the second frame of the same picture on: the first frame of the program (and of
     // each hover) pays for no copy, and a picture that changes every frame never does.
-    if (mKey == mDrawnKey && layercache_KeepWindow(static_cast<int>(s.x), static_cast<int>(s.y)))
+    if (keep && layercache_KeepWindow(static_cast<int>(s.x), static_cast<int>(s.y)))
     {
         mKeptKey = mKey;
         mKeptCapture = layercache_Captures();
