@@ -283,7 +283,7 @@ HeldStep layercache_BeginHeld(const std::string& key)
     sInHeld = false;
     if (!sTracking || sHeld.size() != sTouched.size())
         return HeldStep::Draw;
-    if (sHeldValid && Overlap(sHeld, sTouched))
+    if (sHeldValid && (sAllTouched || Overlap(sHeld, sTouched)))
     {
         // Something this frame drew under the held part, which is already in the window:
         // the frame starts again from the whole picture.
