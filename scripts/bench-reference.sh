@@ -16,7 +16,7 @@ set -euo pipefail
 bench=$1 reference=$2 rounds=$3
 scenes=$(mktemp -d)
 trap 'rm -rf "$scenes"' EXIT
-for what in 10 100 200 title; do
+for what in 10 100 200 title level1; do
   "${VK_BENCH_DUMPER:-$bench}" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
 done
 
@@ -66,4 +66,18 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
       "$round" "$game" "$ref" "$ratio"
   done
   printf "title, limited: median game/reference %s\n" "$(printf '%s\n' "${ratios[@]}" | median)"
+  ratios=() strongRatios=()
+  for round in $(seq 1 "$rounds"); do
+    game=$(game_figure "^BM_IdleCpu/playing/" cpu_ms_per_s)
+    ref=$("${pin[@]}" "$reference" --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
+    strong=$("${pin[@]}" "$reference" --strong --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
+    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    strongRatio=$(awk -v g="$game" -v r="$strong" 'BEGIN { printf "%.2f", g / r }')
+    ratios+=("$ratio")
+    strongRatios+=("$strongRatio")
+    printf "level 1 playing, limited, round %d: game %6.1f, naive %6.1f, strong %6.1f ms of processor time per second, game/naive %s, game/strong %s\n" \
+      "$round" "$game" "$ref" "$strong" "$ratio" "$strongRatio"
+  done
+  printf "level 1 playing, limited: median game/naive %s, game/strong %s\n" \
+    "$(printf '%s\n' "${ratios[@]}" | median)" "$(printf '%s\n' "${strongRatios[@]}" | median)"
 done

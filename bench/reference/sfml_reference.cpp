@@ -8,14 +8,15 @@
 //   vk_sfml_reference --idle SECONDS SCENE  draws with a 16 ms limiter, as the game's loop
 //                                         does, and prints the processor time per second
 //   vk_sfml_reference --strong ...        the same, drawn as a careful SFML program would: the
-//                                         bottom layers (background and map) drawn once into a
-//                                         render texture and copied into the window with one
+//                                         bottom layers (background and map) drawn once, kept in a
+//                                         texture and copied into the window with one
 //                                         blit, every other draw merged in order into as few
 //                                         vertex arrays as their textures, blends and shaders allow
 // The blit and framebuffer calls of GL 3.0, which Mesa's library exports.
 #define GL_GLEXT_PROTOTYPES
 #include <SFML/Graphics.hpp>
 #include <SFML/OpenGL.hpp>
+
 #include <GL/glext.h>
 
 #include <algorithm>
@@ -209,8 +210,8 @@ void DrawFrame(sf::RenderWindow* window, const std::vector<Shape>& shapes, sf::S
 // The strong form: the bottom layers kept, the rest merged.
 struct Strong
 {
-    sf::RenderTexture layers;
-    GLuint framebuffer = 0; // reads the kept layers' texture, in the window's context
+    GLuint texture = 0;     // the kept layers, upside down, in the window's byte order
+    GLuint framebuffer = 0; // over that texture
     bool hasLayers = false;
     std::vector<Shape> merged; // in drawing order
     sf::Texture atlas;         // the atlas with white rows below it, where it has no white
@@ -290,29 +291,34 @@ bool MakeStrong(const std::vector<Shape>& shapes,
     size_t bottom = BottomLayerCount(shapes, textures);
     if (bottom > 0)
     {
+        // Drawn into the window once and copied into a texture as the game keeps its layers:
+        // upside down and in the window's byte order, so that the copy back every frame is a
+        // plain memory copy for Mesa.
         sf::Vector2u size = window->getSize();
-        if (!strong->layers.create(size.x, size.y))
-            return false;
-        // Drawn upside down, so that the copy into the window, which flips it back, is the plain
-        // memory copy the game gets from Mesa.
-        sf::View flipped(sf::FloatRect(0, static_cast<float>(size.y), static_cast<float>(size.x),
-                                       -static_cast<float>(size.y)));
-        strong->layers.setView(flipped);
-        strong->layers.clear(sf::Color::Black);
+        int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        window->setActive(true);
+        window->clear(sf::Color::Black);
         for (size_t i = 0; i < bottom; i++)
         {
             sf::RenderStates states(shapes[i].blend);
             states.texture = shapes[i].texture;
-            strong->layers.draw(shapes[i].vertices, states);
+            window->draw(shapes[i].vertices, states);
         }
-        strong->layers.display();
-        window->setActive(true);
+        glGenTextures(1, &strong->texture);
+        glBindTexture(GL_TEXTURE_2D, strong->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &strong->framebuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, strong->framebuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               strong->layers.getTexture().getNativeHandle(), 0);
-        bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, strong->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, strong->texture,
+                               0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        window->resetGLStates(); // SFML's own record of the bound texture is stale
         if (!complete)
             return false;
         strong->hasLayers = true;
