@@ -1,6 +1,7 @@
 // Writes a drawn screen as a list of its draw calls, in window pixels, for the reference
 // renderer (bench/reference/sfml_reference.cpp): "vk_bench --vk_dump_scene=<units>,<file>" dumps
-// the busy level's frame as the frame benchmark draws it, "--vk_dump_scene=title,<file>" the title
+// the busy level's frame as the frame benchmark draws it, "--vk_dump_scene=level1,<file>" level 1
+// at its 300th update, "--vk_dump_scene=title,<file>" the title
 // screen. While recording, every glDrawArrays of the engine is noted (this program's own
 // definition stands in front of the GL library's and passes every call on), with its program,
 // texture, vertices and colours; the level is drawn the straightforward way, one draw call per
@@ -253,6 +254,14 @@ bool DumpScene(const char* what, const char* path)
                 t->filter == GL_LINEAR);
     if (std::strcmp(what, "title") == 0)
         Title()->Draw();
+    else if (std::strcmp(what, "level1") == 0)
+    {
+        // Level 1 a few seconds into play, untouched, as the processor-time probe sees it.
+        game->LoadLevel(1);
+        for (int i = 0; i < 300 && game->mStatus == StatusPlaying; i++)
+            game->Update(0.016f);
+        vktest::ReferenceDraw(game);
+    }
     else
     {
         SetUpBusyLevel(game, atoi(what), 300);

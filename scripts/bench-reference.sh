@@ -2,16 +2,21 @@
 # The game against the SFML reference renderer, run by scripts/bench.sh --reference under an X
 # display: bench-reference.sh <vk_bench> <vk_sfml_reference> <rounds>.
 # Both draw the same scenes, dumped once from the game (vk_bench --vk_dump_scene): the busy
-# level at 10, 100 and 200 units, and the title screen. Each round runs the game's benchmark and
-# then the reference, so that the machine's load falls on both alike; each line gives one
-# round's figures and their ratio, and the last line of each block the median ratio.
+# level at 10, 100 and 200 units, and the title screen. The reference runs in two forms: the
+# naive one (one draw per shape, everything redrawn every frame) and the strong one (--strong:
+# the bottom layers kept and copied with one blit, the rest merged into a few vertex arrays).
+# Each round runs the game's benchmark and then both references, so that the machine's load
+# falls on all alike; each line gives one round's figures and both ratios, and the last line of
+# each block the median ratios.
 # VK_BENCH_DUMPER=<vk_bench> dumps the scenes with another build's benchmark program (to measure
 # a build that cannot dump, such as an older one, against the same scenes).
+# VK_BENCH_FIRST_CORE=K (default 0) pins to processors K and K+1 instead of 0 and 1;
+# VK_BENCH_SETS="2" (default "2 all") leaves out the unpinned block.
 set -euo pipefail
 bench=$1 reference=$2 rounds=$3
 scenes=$(mktemp -d)
 trap 'rm -rf "$scenes"' EXIT
-for what in 10 100 200 title; do
+for what in 10 100 200 title level1; do
   "${VK_BENCH_DUMPER:-$bench}" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
 done
 
@@ -25,26 +30,31 @@ game_figure() {
     awk -v f="\"$field\":" '$1 == f { v = $2; sub(",", "", v); print v; exit }'
 }
 
-for cores in 2 all; do
+first=${VK_BENCH_FIRST_CORE:-0}
+for cores in ${VK_BENCH_SETS:-2 all}; do
   if [ "$cores" = all ]; then
     pin=()
     unset LP_NUM_THREADS
   else
-    pin=(taskset -c "0-$((cores - 1))")
+    pin=(taskset -c "$first-$((first + cores - 1))")
     export LP_NUM_THREADS=$cores
   fi
   echo "== ${cores} processor(s) of $(nproc)"
   for units in 10 100 200; do
-    ratios=()
+    ratios=() strongRatios=()
     for round in $(seq 1 "$rounds"); do
       game=$(game_figure "^BM_Frame/$units/" real_time)
       ref=$("${pin[@]}" "$reference" --frames 200 "$scenes/$units.txt" | awk '{ print $4 }')
+      strong=$("${pin[@]}" "$reference" --strong --frames 200 "$scenes/$units.txt" | awk '{ print $4 }')
       ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+      strongRatio=$(awk -v g="$game" -v r="$strong" 'BEGIN { printf "%.2f", g / r }')
       ratios+=("$ratio")
-      printf "busy frame, %3d units, round %d: game %6.2f ms, reference %6.2f ms, game/reference %s\n" \
-        "$units" "$round" "$game" "$ref" "$ratio"
+      strongRatios+=("$strongRatio")
+      printf "busy frame, %3d units, round %d: game %6.2f ms, naive %6.2f ms, strong %6.2f ms, game/naive %s, game/strong %s\n" \
+        "$units" "$round" "$game" "$ref" "$strong" "$ratio" "$strongRatio"
     done
-    printf "busy frame, %3d units: median game/reference %s\n" "$units" "$(printf '%s\n' "${ratios[@]}" | median)"
+    printf "busy frame, %3d units: median game/naive %s, game/strong %s\n" "$units" \
+      "$(printf '%s\n' "${ratios[@]}" | median)" "$(printf '%s\n' "${strongRatios[@]}" | median)"
   done
   ratios=()
   for round in $(seq 1 "$rounds"); do
@@ -56,4 +66,18 @@ for cores in 2 all; do
       "$round" "$game" "$ref" "$ratio"
   done
   printf "title, limited: median game/reference %s\n" "$(printf '%s\n' "${ratios[@]}" | median)"
+  ratios=() strongRatios=()
+  for round in $(seq 1 "$rounds"); do
+    game=$(game_figure "^BM_IdleCpu/playing/" cpu_ms_per_s)
+    ref=$("${pin[@]}" "$reference" --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
+    strong=$("${pin[@]}" "$reference" --strong --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
+    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    strongRatio=$(awk -v g="$game" -v r="$strong" 'BEGIN { printf "%.2f", g / r }')
+    ratios+=("$ratio")
+    strongRatios+=("$strongRatio")
+    printf "level 1 playing, limited, round %d: game %6.1f, naive %6.1f, strong %6.1f ms of processor time per second, game/naive %s, game/strong %s\n" \
+      "$round" "$game" "$ref" "$strong" "$ratio" "$strongRatio"
+  done
+  printf "level 1 playing, limited: median game/naive %s, game/strong %s\n" \
+    "$(printf '%s\n' "${ratios[@]}" | median)" "$(printf '%s\n' "${strongRatios[@]}" | median)"
 done

@@ -245,7 +245,7 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
                 return fail("bad \"play\" line");
             out->playChecksum = words[1];
             out->playFile = line.substr(line.find(words[1], 5) + words[1].size() + 1);
-            continue;
+            return true;
         }
         if (words[0] == "f")
         {

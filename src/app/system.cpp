@@ -12,6 +12,7 @@
 #include "core/vkassert.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "render/layercache.h"
 
 System::System()
     : mResources(), mTouchEvents(), mKeyEvents(), mPreviousState(nullptr), mGameState(nullptr),
@@ -113,8 +114,10 @@ void System::DrawFrame()
     present_BeginFrame();
     // A state that paints every pixel opaquely makes the clear invisible, and under software
     // GL a clear costs as much as a layer.
-    if (!mCurrentState->CoversWindow())
+    bool clear = !mCurrentState->CoversWindow();
+    if (clear)
         glClear(GL_COLOR_BUFFER_BIT);
+    layercache_FrameStart(clear); // without a clear, the last frame's picture is still there
     mCurrentState->Draw();
     present_EndFrame();
 }

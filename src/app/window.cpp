@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "core/platform.h"
 #include "render/imageloader.h"
+#include "render/layercache.h"
 #include "render/resources.h"
 
 namespace
@@ -137,6 +138,8 @@ void Window::SetMode(Size size, bool force)
         mContextLost = true;
     present_MarkContext();
     present_SetWindow(Size::Make(mScreen->w, mScreen->h), mPictureSize);
+    // A new mode's buffers hold nothing of the last frame.
+    layercache_WindowChanged();
 }
 
 void Window::NoteResized(Size size)

@@ -7,6 +7,7 @@
 
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "render/layercache.h"
 #include "render/resources.h"
 
 namespace
@@ -168,6 +169,7 @@ void drawbatch_Flush()
 void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const Vector* texcoords,
                            int count)
 {
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     if (texture != sTexture && sHasTexels)
         drawbatch_Flush();
     sTexture = texture;
@@ -186,6 +188,7 @@ void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const 
 
 void drawbatch_AddFilled(const Vector* positions, int count, Color color)
 {
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     Matrix mvp;
     gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)
@@ -201,6 +204,7 @@ void drawbatch_AddFilled(const Vector* positions, int count, Color color)
 
 void drawbatch_AddShaded(const Vector* positions, const float* colors, int count)
 {
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     Matrix mvp;
     gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)

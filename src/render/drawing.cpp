@@ -8,6 +8,7 @@
 #include "render/drawbatch.h"
 #include "render/glstate.h"
 #include "render/gprogram.h"
+#include "render/layercache.h"
 #include "render/resources.h"
 
 namespace
@@ -39,6 +40,7 @@ void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
         return;
     }
     // The setters only record attribute state, so they take the data as it stands.
+    layercache_Touch(positions->v, 4, sizeof(Vector), 0);
     gl_TextureProg->VertexPointer(const_cast<Quad*>(positions));
     gl_TextureProg->TexCoordPointer(const_cast<Quad*>(texcoords));
     gl_TextureProg->Use();
@@ -79,6 +81,7 @@ void DrawTexturedTriangles(const Texture* texture, const Vector* positions, cons
         drawbatch_AddTextured(texture->id, positions, texcoords, count);
         return;
     }
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     gl_TextureProg->VertexPointer(const_cast<Vector*>(positions));
     gl_TextureProg->TexCoordPointer(const_cast<Vector*>(texcoords));
     gl_TextureProg->Use();
@@ -92,6 +95,7 @@ void DrawShadedTriangles(const Vector* positions, const float* colors, int count
         drawbatch_AddShaded(positions, colors, count);
         return;
     }
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     gl_FullColorProg->VertexPointer(const_cast<Vector*>(positions));
     gl_FullColorProg->ColorPointer(const_cast<float*>(colors));
     gl_FullColorProg->Use();
@@ -108,6 +112,7 @@ void DrawFilledRect(Vector position, Vector size, Color color)
         drawbatch_AddFilled(p, 6, color);
         return;
     }
+    layercache_Touch(positions.v, 4, sizeof(Vector), 0);
     gl_ColorProg->VertexPointer(&positions);
     gl_ColorProg->Use();
     // The colour is a uniform of the current program, so it follows Use().
@@ -131,6 +136,7 @@ void DrawRect(int x, int y, int width, int height, Color color)
         Vector(static_cast<float>(x), static_cast<float>(y + height)),
     };
     drawbatch_Flush();
+    layercache_Touch(corners, 4, sizeof(Vector), 1);
     gl_ColorProg->VertexPointer(corners);
     gl_ColorProg->Use();
     gl_ColorProg->SetColor(color.r, color.g, color.b, color.a);
@@ -152,6 +158,7 @@ void DrawCircle(Color color, Vector center, float radius, int segments)
         float s = static_cast<float>(std::sin(static_cast<double>(angle)));
         vertices.push_back(Vector(center.x + radius * c, center.y + radius * s));
     }
+    layercache_Touch(vertices.data(), segments, sizeof(Vector), 1);
     gl_ColorProg->VertexPointer(vertices.data());
     gl_ColorProg->Use();
     gl_ColorProg->SetColor(color.r, color.g, color.b, color.a);
@@ -170,6 +177,8 @@ void DrawTextBuffer(ColorTexture2DProgram* program, unsigned int texture, const 
     gl_PushModelView();
     Matrix::translate(gl_modelview, roundf(position.x), roundf(position.y), 0);
     Matrix::scale(gl_modelview, scale, scale, 1);
+    // Positions and texture coordinates alternate in the buffer's own copy.
+    layercache_Touch(vbo->data, vectorCount / 2, 2 * sizeof(Vector), 0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, vbo->id);
     program->VertexPointer(reinterpret_cast<void*>(0), 16);

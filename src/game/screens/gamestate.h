@@ -163,8 +163,13 @@ private:
     std::vector<Vector> mTileTexCoords;
     // Draws the background and the map (the bottom layers) into the current framebuffer.
     void DrawBottomLayers(bool mapOpaque, int columns, int rows);
+    // Draws what moves over the bottom layers: markers, objects and particles.
+    void DrawMoving();
+    // DrawOverlay; over the kept layers, the HUD line is left in the window while it is there.
+    void DrawOverlay(bool overKept);
     // What the kept bottom layers were drawn from (textures, their uploads, the window size and
     // every visible tile), empty while none are kept; compared every frame.
     std::vector<unsigned long> mKeptLayersKey;
     std::vector<unsigned long> mLayersKey; // this frame's, kept to avoid reallocation
+    long mKeptCapture = -1;                // the cache's capture count when they were kept
 };

@@ -190,12 +190,14 @@ void GameState::DrawScene()
         for (int y = 0; y < rows; y++)
             for (int x = 0; x < columns; x++)
                 mLayersKey.push_back(static_cast<unsigned long>(GetTileIndex(x, y)));
-        keep = mLayersKey == mKeptLayersKey;
+        // Another screen may have kept its own picture since.
+        keep = mLayersKey == mKeptLayersKey && mKeptCapture == layercache_Captures();
         if (!keep && layercache_Begin(static_cast<int>(s.x), static_cast<int>(s.y)))
         {
             DrawBottomLayers(mapOpaque, columns, rows);
             layercache_End();
             mKeptLayersKey.swap(mLayersKey);
+            mKeptCapture = layercache_Captures();
             keep = true;
         }
     }
@@ -206,7 +208,13 @@ void GameState::DrawScene()
         mKeptLayersKey.clear();
         DrawBottomLayers(mapOpaque, columns, rows);
     }
+    DrawMoving();
+    DrawOverlay(keep);
+}
 
+void GameState::DrawMoving()
+{
+    const Texture* tiles = *mTilesTexture;
     gl_PushProjection();
     Matrix::translate(gl_projection, kMapLeft, kMapTop, 0);
 
@@ -236,6 +244,11 @@ void GameState::DrawScene()
 
 void GameState::DrawOverlay()
 {
+    DrawOverlay(false);
+}
+
+void GameState::DrawOverlay(bool overKept)
+{
     // The last step may take the countdown a little below zero; the player sees 0:00.
     int t = std::max(0, static_cast<int>(mTimeLeft));
     mHudText.SetScale(0.1f);
@@ -244,7 +257,30 @@ void GameState::DrawOverlay()
     else
         mHudText.SetText("Level: %d, Time Remaining: %d:%02d", mLevel, t / 60, t % 60);
     const Vector hudAt(300, 45);
-    mHudText.Draw(hudAt);
+    if (!overKept)
+        mHudText.Draw(hudAt);
+    else
+    {
+        // The line changes once a second: in between, over the kept layers, the window still
+        // shows it unless something was drawn into its cells.
+        const Texture* page = *mHudText.mFont->mTexture;
+        std::string key =
+            mHudText.mText + '\n' + std::to_string(mHudText.mScale) + ' ' +
+            std::to_string(page != nullptr ? page->upload : 0) + ' ' +
+            std::to_string(mHudText.mColor.r) + ' ' + std::to_string(mHudText.mColor.g) + ' ' +
+            std::to_string(mHudText.mColor.b) + ' ' + std::to_string(mHudText.mColor.a);
+        HeldStep step = layercache_BeginHeld(key);
+        if (step == HeldStep::Again)
+        {
+            DrawMoving();
+            step = layercache_BeginHeld(key);
+        }
+        if (step == HeldStep::Draw)
+        {
+            mHudText.Draw(hudAt);
+            layercache_EndHeld();
+        }
+    }
 
     // Under the selection box, which the player may drag while paused.
     if (mPaused)

@@ -1,7 +1,9 @@
 // The title screen: layout from the screen size, hit boxes whose edges count as inside, hover
 // colours, the start, mute and quit actions, a mute label that greys while the music is silent,
-// and the line of controls at the bottom.
+// and the line of controls at the bottom; the picture is drawn once and kept until it changes.
 #include "game/screens/introstate.h"
+
+#include <GL/gl.h>
 
 #include "app/system.h"
 #include "audio/sound.h"
@@ -11,6 +13,8 @@
 #include "game/screens/levelfiles.h"
 #include "game/screens/levelsstate.h"
 #include "game/screens/optionsstate.h"
+#include "render/layercache.h"
+#include "render/resources.h"
 
 namespace
 {
@@ -89,8 +93,48 @@ Vector IntroState::GetLevelsPos()
     return Vector(s.x / 2, s.y * 0.88f);
 }
 
+void IntroState::TitleKey(std::vector<float>* key)
+{
+    Vector s = Platform::GetSize();
+    key->assign({s.x, s.y});
+    const Texture* page = *mTitleText.mFont->mTexture;
+    key->push_back(page != nullptr ? static_cast<float>(page->id) : -1.0f);
+    key->push_back(page != nullptr ? static_cast<float>(page->upload) : -1.0f);
+    for (DfCompiledText* text :
+         {&mTitleText, &mStartText, &mMuteText, &mOptionsText, &mLevelsText, &mControlsText})
+    {
+        Color color = text->mColor;
+        if (text == &mMuteText && !mOnMute && MusicMuted())
+            color = kMutedColor;
+        Vector size = text->GetSize();
+        key->insert(key->end(), {size.x, size.y, text->mScale, color.r, color.g, color.b, color.a});
+    }
+}
+
+bool IntroState::KeptIsCurrent()
+{
+    TitleKey(&mKey);
+    return mKeptCapture == layercache_Captures() && mKey == mKeptKey;
+}
+
+bool IntroState::CoversWindow()
+{
+    return KeptIsCurrent();
+}
+
 void IntroState::Draw()
 {
+    if (KeptIsCurrent())
+    {
+        layercache_Show();
+        return;
+    }
+    // The frame loop has cleared the window for this frame; a frame that keeps its picture
+    // clears it again itself, so that the kept picture never holds what was in the window
+    // before, whoever calls.
+    bool keep = mKey == mDrawnKey;
+    if (keep)
+        glClear(GL_COLOR_BUFFER_BIT);
     Vector s = Platform::GetSize();
     mTitleText.DrawCentered(Vector(s.x / 2, s.y / 3));
     mStartText.DrawCentered(GetStartPos());
@@ -106,6 +150,14 @@ void IntroState::Draw()
     // Along the bottom edge, a text height above it.
     Vector controls = mControlsText.GetSize();
     mControlsText.DrawCentered(Vector(s.x / 2, s.y - controls.y * 1.5f));
+    // Kept from the second frame of the same picture on: the first frame of the program (and of
+    // each hover) pays for no copy, and a picture that changes every frame never does.
+    if (keep && layercache_KeepWindow(static_cast<int>(s.x), static_cast<int>(s.y)))
+    {
+        mKeptKey = mKey;
+        mKeptCapture = layercache_Captures();
+    }
+    mDrawnKey = mKey;
 }
 
 void IntroState::PointerDown(Pointer* pointer)

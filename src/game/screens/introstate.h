@@ -2,6 +2,8 @@
 // the bottom edge; Escape quits.
 #pragma once
 
+#include <vector>
+
 #include "core/mathtypes.h"
 #include "core/state.h"
 #include "text/bmfont.h"
@@ -16,7 +18,11 @@ public:
     ~IntroState() override;
 
     void Update(float seconds) override;
+    // Draws the title once into the window and keeps it (render/layercache); later frames show
+    // the kept picture until the window, a colour or the font changes (hover, mute).
     void Draw() override;
+    // True while the kept picture is the one this frame would draw: it covers the window.
+    bool CoversWindow() override;
     // The first time: opens what the command line asked for (--level, --edit) instead.
     void EnterState() override;
     void LeaveState() override {}
@@ -52,4 +58,15 @@ public:
     LevelsState* mLevels;         // owned: the Levels screen
     DfCompiledText mControlsText; // one line of the level screen's controls; not a control
     bool mOnMute;                 // the pointer was over "Mute Music" when it last moved
+
+private:
+    // Everything the picture is drawn from: window size, font page, every text's size, scale
+    // and colour as drawn. A new text on the screen adds its own.
+    void TitleKey(std::vector<float>* key);
+    // Whether the cache still holds the picture drawn from this frame's key (filled in mKey).
+    bool KeptIsCurrent();
+    std::vector<float> mKey;      // this frame's, kept to avoid reallocation
+    std::vector<float> mKeptKey;  // what the kept picture was drawn from, empty if none
+    std::vector<float> mDrawnKey; // what the last frame drew without keeping it
+    long mKeptCapture = -1;       // the cache's capture count when it was kept
 };

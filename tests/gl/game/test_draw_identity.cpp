@@ -129,6 +129,48 @@ protected:
 
     void SelectAll() { mGame->SelectPlayables(Vector(-100, -100), Vector(5000, 5000)); }
 
+    // One frame as the loop draws it, over what the window holds from the last one.
+    std::vector<vktest::Pixel> DrawSystemFrame()
+    {
+        State* current = mSystem->mCurrentState;
+        mSystem->mCurrentState = mGame.get();
+        mSystem->DrawFrame();
+        mSystem->mCurrentState = current;
+        return vktest::ReadRegion(0, 0, kWidth, kHeight);
+    }
+
+    // Plays `frames` frames of `updates` updates each; every frame is drawn over the last one
+    // and then again with the whole kept picture copied, and both must be the same. Returns
+    // how many of the frames put back only part of the picture.
+    long PlayFramesOverTheLast(const std::string& what, int frames, int updates,
+                               bool underHud = false)
+    {
+        long partial = layercache_PartialShows();
+        DrawSystemFrame();
+        for (int frame = 0; frame < frames; frame++)
+        {
+            for (int i = 0; i < updates && mGame->mStatus == StatusPlaying; i++)
+                mGame->Update(0.016f);
+            // What comes and goes over the kept layers: the pause banner, a selection box over
+            // the HUD line, and (where asked) a unit that walks under the HUD line and away.
+            mGame->mPaused = frame % 7 == 3;
+            mGame->mPressActive = frame % 5 == 2 ? 1 : 0;
+            mGame->mPressStart = Vector(250, 20);
+            mGame->mPressPosition = Vector(700, 90);
+            if (underHud && !mGame->mObjects.empty())
+                mGame->mObjects.front()->mPosition =
+                    frame % 3 == 1 ? Vector(330, -30) : Vector(100, 100);
+            std::vector<vktest::Pixel> overLast = DrawSystemFrame();
+            layercache_SetPartialEnabled(false);
+            std::vector<vktest::Pixel> whole = DrawSystemFrame();
+            layercache_SetPartialEnabled(true);
+            Compare(what + "_frame" + std::to_string(frame), whole, overLast);
+        }
+        mGame->mPaused = false;
+        mGame->mPressActive = 0;
+        return layercache_PartialShows() - partial;
+    }
+
     vktest::TempDir mDir;
     std::unique_ptr<vktest::ConfigFolderScope> mFolder;
     std::unique_ptr<GameState> mGame;
@@ -220,6 +262,54 @@ TEST_F(DrawIdentityTest, TheSystemSkipsTheClearOnlyWhereTheLevelPaintsEveryPixel
         // The level paints over every leftover of another picture in the window.
         ExpectSystemFrameIsTheReference();
     }
+}
+
+TEST_F(DrawIdentityTest, FramesDrawnOverTheLastPutBackOnlyWhatWasDrawnOver)
+{
+    // Where the back buffer is kept, each frame copies back only the cells the last frame drew
+    // over (units, shots, particles, the HUD, the banner); otherwise it copies the whole
+    // picture. Either way the frame is the one a whole copy gives.
+    struct Case
+    {
+        const char* what;
+        int level, units, frames, updates;
+        bool kept;
+        bool expectPartial;
+        bool underHud;
+    };
+    const Case cases[] = {
+        {"busy100", kBusy, 100, 12, 5, true, true, false},
+        {"busy10", kBusy, 10, 12, 9, true, true, true},
+        {"level1", 1, 0, 20, 40, true, true, false},
+        {"level1_still", 1, 0, 12, 1, true, true, false},
+        {"level1_underhud", 1, 0, 12, 1, true, true, true},
+        {"level1_notkept", 1, 0, 5, 40, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.units > 0)
+            vktest::SetUpBusyLevel(mGame.get(), c.level, c.units, 200);
+        else
+            mGame->LoadLevel(c.level);
+        ASSERT_NE(mGame->mImage, nullptr);
+        SelectAll();
+        layercache_SetBackBufferKept(c.kept);
+        long skips = layercache_HeldSkips();
+        long partial = PlayFramesOverTheLast(c.what, c.frames, c.updates, c.underHud);
+        // The HUD line, unchanged within a second, is left in the window on some frames.
+        if (c.expectPartial)
+        {
+            EXPECT_GT(partial, c.frames / 2);
+            EXPECT_GT(layercache_HeldSkips(), skips);
+        }
+        else
+        {
+            EXPECT_EQ(partial, 0);
+            EXPECT_EQ(layercache_HeldSkips(), skips);
+        }
+    }
+    layercache_SetBackBufferKept(true);
 }
 
 TEST_F(DrawIdentityTest, TranslucentBackgroundAndTilesAreDrawnPixelForPixel)
