@@ -33,8 +33,9 @@ public:
     void Update(float seconds) override;
     void Draw() override;
     // The level without the HUD and the messages: background, map, markers, objects and
-    // particles. Draw's first part; the editor shows the level it edits with it.
-    void DrawScene();
+    // particles. Draw's first part; the editor shows the level it edits with it. True when the
+    // bottom layers were shown from the kept picture (render/layercache).
+    bool DrawScene();
     // True while a level is loaded and the background is opaque: the background and the map
     // then paint every pixel of the window.
     bool CoversWindow() override;

@@ -149,14 +149,13 @@ void GameState::Draw()
 {
     if (mImage == nullptr)
         return;
-    DrawScene();
-    DrawOverlay();
+    DrawOverlay(DrawScene());
 }
 
-void GameState::DrawScene()
+bool GameState::DrawScene()
 {
     if (mImage == nullptr)
-        return;
+        return false;
 
     Vector s = Platform::GetSize();
     const Texture* tiles = *mTilesTexture;
@@ -209,7 +208,7 @@ void GameState::DrawScene()
         DrawBottomLayers(mapOpaque, columns, rows);
     }
     DrawMoving();
-    DrawOverlay(keep);
+    return keep;
 }
 
 void GameState::DrawMoving()
