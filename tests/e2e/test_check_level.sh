@@ -29,7 +29,7 @@ done
 echo "not a picture" >"$E2E_TMP/broken.png"
 check "$E2E_TMP/broken.png"
 [ "$status" = 1 ] || { show; fail "broken file: status $status"; }
-grep -q "^error: $E2E_TMP/broken.png is not a PNG file: the game refuses it and plays its own shipped level of that number instead" "$out" || { show; fail "broken file: no error line"; }
+grep -q "^error: $E2E_TMP/broken.png is not a PNG file: the game refuses it: a per-user level1.png or level2.png gives way to the shipped level of that number, a file in levels/ is listed greyed" "$out" || { show; fail "broken file: no error line"; }
 
 # A colour outside the legend and a door with nothing to attach to: the picture stays whole, a
 # ? on each of the two tiles, the key under it, the colour as #RRGGBB.

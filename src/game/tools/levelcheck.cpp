@@ -117,9 +117,11 @@ const char* KindName(int colourType)
     }
 }
 
-// What the game does with a per-user level it cannot take, said in every such error.
-const char* const kRefused = "the game refuses it and plays its own shipped level of that "
-                             "number instead";
+// What the game does with a level file it cannot take, said in every such error.
+const char* const kRefused =
+    "the game refuses it: a per-user level1.png or level2.png gives way to "
+    "the shipped level of that number, a file in levels/ is listed "
+    "greyed";
 
 // Entry doors never open, yet the path search takes their tiles for floor (only walls and door
 // tiles stop it), and a way through one is a way nobody can walk. While this lives, the level's

@@ -216,15 +216,17 @@ TEST_F(LevelCheckTest, FilesTheLoaderCannotTakeAreRefusedWithTheirName)
     } cases[] = {
         {mDir.File("missing.png"), "cannot be read: No such file or directory"},
         {mDir.Path(), "cannot be read: it is not a plain file"},
-        {mDir.File("text.png"), "is not a PNG file: the game refuses it and plays its own "
-                                "shipped level of that number instead."},
+        {mDir.File("text.png"), "is not a PNG file: the game refuses it: a per-user level1.png "
+                                "or level2.png gives way to the shipped level of that number, "
+                                "a file in levels/ is listed greyed."},
         {mDir.File("damaged.png"), "is a damaged PNG file that does not decode: the game refuses "
-                                   "it and plays its own shipped level of that number instead."},
-        {rgb, "is an RGB picture without alpha, not 8-bit RGBA: the game refuses it and plays "
-              "its own shipped level of that number instead."},
+                                   "it: a per-user level1.png or level2.png gives way to the "
+                                   "shipped level of that number"},
+        {rgb, "is an RGB picture without alpha, not 8-bit RGBA: the game refuses it: a per-user "
+              "level1.png or level2.png gives way to the shipped level of that number"},
         {mDir.File("palette.png"), "is a palette picture without transparency, not 8-bit RGBA"},
         {mDir.File("huge.png"), "is 300 x 1 tiles, far more than the game loads (256 a side): "
-                                "the game refuses it and plays its own shipped level"},
+                                "the game refuses it: a per-user level1.png or level2.png"},
         {mDir.File("claim.png"), "is 8192 x 8192 tiles, far more than the game loads"},
     };
     for (const auto& c : cases)
