@@ -306,3 +306,17 @@ void imageloader_destroy(ImageData* image)
     free(image->pixels);
     free(image);
 }
+
+ImageData* imageloader_Copy(const ImageData* image)
+{
+    size_t channels = image->internalFormat == GL_RGBA              ? 4
+                      : image->internalFormat == GL_RGB             ? 3
+                      : image->internalFormat == GL_LUMINANCE_ALPHA ? 2
+                                                                    : 1;
+    size_t bytes = static_cast<size_t>(image->width) * image->height * channels;
+    ImageData* copy = static_cast<ImageData*>(malloc(sizeof(ImageData)));
+    *copy = *image;
+    copy->pixels = static_cast<unsigned char*>(malloc(bytes > 0 ? bytes : 1));
+    memcpy(copy->pixels, image->pixels, bytes);
+    return copy;
+}

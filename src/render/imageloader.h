@@ -21,6 +21,9 @@ ImageData* imageloader_create_placeholder();
 bool imageloader_IsRgba(const ImageData* image);
 // Frees the pixels and the record; accepts null.
 void imageloader_destroy(ImageData* image);
+// A copy of image, pixels and all, for a caller that hands it to an owner (the level loader);
+// freed with imageloader_destroy.
+ImageData* imageloader_Copy(const ImageData* image);
 
 // What a PNG's header chunk says, before any pixel is decoded.
 struct ImageHeader

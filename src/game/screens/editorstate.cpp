@@ -15,6 +15,7 @@
 #include "game/screens/gamestate.h"
 #include "game/world/level.h"
 #include "render/drawing.h"
+#include "render/imageloader.h"
 #include "render/pngwriter.h"
 
 const EditorKind kEditorKinds[] = {
@@ -199,7 +200,7 @@ void EditorState::ShowInView()
 {
     GameState* game = static_cast<GameState*>(mSystem->mGameState);
     RandHold hold; // the view's units must not change the games played later
-    game->LoadLevelImage(0, levelfiles_CopyPicture(mPicture));
+    game->LoadLevelImage(0, imageloader_Copy(mPicture));
 }
 
 void EditorState::Changed()
@@ -400,7 +401,7 @@ void EditorState::PaintLine(int x0, int y0, int x1, int y1, unsigned int value)
 
 void EditorState::PushUndo()
 {
-    mUndo.push_back(levelfiles_CopyPicture(mPicture));
+    mUndo.push_back(imageloader_Copy(mPicture));
     if (mUndo.size() > kUndoDepth)
     {
         imageloader_destroy(mUndo.front());
@@ -574,7 +575,7 @@ void EditorState::KeyDown(unsigned int modifiers, int key)
     {
         // The level as it stands; the editor keeps its own copy, so nothing is lost.
         GameState* game = static_cast<GameState*>(mSystem->mGameState);
-        game->PlayPicture(levelfiles_BaseName(mPath), levelfiles_CopyPicture(mPicture), this, "");
+        game->PlayPicture(levelfiles_BaseName(mPath), imageloader_Copy(mPicture), this, "");
         mSystem->ChangeState(game);
         return;
     }

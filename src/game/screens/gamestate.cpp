@@ -9,6 +9,7 @@
 #include "game/screens/leveleffects.h"
 #include "game/screens/levelfiles.h"
 #include "game/screens/objectpainter.h"
+#include "render/imageloader.h"
 
 namespace
 {
@@ -150,7 +151,7 @@ void GameState::Restart()
     }
     ForgetLevel();
     // Level 0: no designed level, so that nothing takes it for one of them.
-    mWorld.LoadLevelImage(0, levelfiles_CopyPicture(mPlayPicture));
+    mWorld.LoadLevelImage(0, imageloader_Copy(mPlayPicture));
 }
 
 void GameState::ForgetPicture()

@@ -91,16 +91,6 @@ ImageData* levelfiles_ReadPicture(const std::string& path, std::string* reason)
     return image;
 }
 
-ImageData* levelfiles_CopyPicture(const ImageData* picture)
-{
-    ImageData* copy = static_cast<ImageData*>(malloc(sizeof(ImageData)));
-    *copy = *picture;
-    size_t bytes = static_cast<size_t>(picture->width) * picture->height * 4;
-    copy->pixels = static_cast<unsigned char*>(malloc(bytes > 0 ? bytes : 1));
-    memcpy(copy->pixels, picture->pixels, bytes);
-    return copy;
-}
-
 ImageData* levelfiles_NewPicture(int width, int height)
 {
     ImageData* picture = static_cast<ImageData*>(malloc(sizeof(ImageData)));

@@ -52,8 +52,6 @@ std::string levelfiles_FirstError(const std::vector<LevelLine>& verdict);
 // Decodes the PNG at path; null with the reason when it cannot be read or decoded, or when it
 // is no 8-bit RGBA picture. The caller owns the result (imageloader_destroy).
 ImageData* levelfiles_ReadPicture(const std::string& path, std::string* reason);
-// A copy of a picture that the caller owns.
-ImageData* levelfiles_CopyPicture(const ImageData* picture);
 // A new picture of width x height pixels, every one transparent black; the caller owns it.
 ImageData* levelfiles_NewPicture(int width, int height);
 

@@ -54,17 +54,6 @@ private:
     int mSaved;
 };
 
-// A copy the loader may own.
-ImageData* CopyPicture(const ImageData* picture)
-{
-    ImageData* copy = static_cast<ImageData*>(malloc(sizeof(ImageData)));
-    *copy = *picture;
-    size_t bytes = static_cast<size_t>(picture->width) * picture->height * 4;
-    copy->pixels = static_cast<unsigned char*>(malloc(bytes > 0 ? bytes : 1));
-    memcpy(copy->pixels, picture->pixels, bytes);
-    return copy;
-}
-
 std::string Seconds(float seconds, const char* format = "%.1f")
 {
     char text[32];
@@ -192,7 +181,7 @@ LevelCheckRun::LevelCheckRun(Level* game, const ImageData* picture, int run, int
     // The program never seeds rand(); its sequence starts as after srand(1), as every fresh
     // game's does.
     srand(1);
-    game->LoadLevelImage(1, CopyPicture(picture));
+    game->LoadLevelImage(1, imageloader_Copy(picture));
     float phase = levelcheck_IdleStart(runs).phaseStep * static_cast<float>(run);
     for (GameObject* object : game->mObjects)
         if (EntryDoor* door = dynamic_cast<EntryDoor*>(object))
@@ -397,7 +386,7 @@ LevelCheckReport levelcheck_ReportPicture(const ImageData* picture, bool idleRun
     Level* game = &level;
     {
         OutputHold holdOut(stdout);
-        game->LoadLevelImage(1, CopyPicture(picture));
+        game->LoadLevelImage(1, imageloader_Copy(picture));
     }
     report.problems = levelcheck_Check(game);
     if (!idleRuns)

@@ -14,6 +14,7 @@
 #include "game/tools/levelcheck.h"
 #include "game/world/level.h"
 #include "game/world/objects.h"
+#include "render/imageloader.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ const int kUpdatesBetweenClockReads = 20;
 class IdleSquad final : public IdleSquadJob
 {
 public:
-    explicit IdleSquad(const ImageData* picture) : mPicture(levelfiles_CopyPicture(picture))
+    explicit IdleSquad(const ImageData* picture) : mPicture(imageloader_Copy(picture))
     {
         memset(mState, 0, sizeof mState);
         // The runs draw from a sequence of their own, kept between slices, so that the game's
@@ -62,7 +63,7 @@ public:
         char* saved = initstate(1, mState, sizeof mState);
         {
             QuietOutput quiet;
-            mLevel.LoadLevelImage(1, levelfiles_CopyPicture(mPicture));
+            mLevel.LoadLevelImage(1, imageloader_Copy(mPicture));
             mLine = levelcheck_IdleSkip(&mLevel, levelcheck_Check(&mLevel));
         }
         setstate(saved);
@@ -151,7 +152,7 @@ std::vector<LevelLine> levelverdict_Judge(const ImageData* picture, const std::s
     {
         QuietOutput quiet;
         Level level;
-        level.LoadLevelImage(1, levelfiles_CopyPicture(picture));
+        level.LoadLevelImage(1, imageloader_Copy(picture));
         problems = levelcheck_Check(&level);
     }
     for (const LevelCheckProblem& problem : problems)

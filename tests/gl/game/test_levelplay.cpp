@@ -8,6 +8,7 @@
 #include "core/pointer.h"
 #include "game/screens/levelfiles.h"
 #include "levelstate.h"
+#include "render/imageloader.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ protected:
     void PlayRows(State* back, const std::string& key)
     {
         Load(kRows);
-        mGame->PlayPicture("mine.png", levelfiles_CopyPicture(mGame->mImage), back, key);
+        mGame->PlayPicture("mine.png", imageloader_Copy(mGame->mImage), back, key);
     }
     void Click()
     {
