@@ -349,68 +349,17 @@ bool replay_Parse(const std::string& text, Replay* out, std::string* error)
 bool replay_Load(const std::string& path, Replay* out, std::string* error)
 {
     std::string prefix = "cannot read replay file " + path + ": ";
-    // Opened without waiting, so that a named pipe cannot block the open; what is opened is
-    // what gets checked, so nothing can be swapped in between.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    std::string text, reason;
+    bool tooLarge = false;
+    if (!Platform::ReadPlainFile(path, static_cast<size_t>(kReplayMaxBytes), &text, &reason,
+                                 &tooLarge))
     {
-        *error = prefix + strerror(errno);
+        *error = prefix + (tooLarge ? "it is larger than " +
+                                          std::to_string(kReplayMaxBytes / (1024 * 1024)) +
+                                          " MB, which no recording reaches"
+                                    : reason);
         return false;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-    {
-        *error = prefix + strerror(errno);
-        close(fd);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode))
-    {
-        const char* kind = S_ISDIR(info.st_mode)                            ? "a folder"
-                           : S_ISFIFO(info.st_mode)                         ? "a named pipe"
-                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
-                           : S_ISSOCK(info.st_mode)                         ? "a socket"
-                                                                            : "no plain file";
-        *error = prefix + "it is " + kind + ", not a plain file";
-        close(fd);
-        return false;
-    }
-    std::string tooLarge = prefix + "it is larger than " +
-                           std::to_string(kReplayMaxBytes / (1024 * 1024)) +
-                           " MB, which no recording reaches";
-    if (info.st_size > kReplayMaxBytes)
-    {
-        *error = tooLarge;
-        close(fd);
-        return false;
-    }
-    // The size is only a hint: the file may grow while it is read, so the read stops at the cap.
-    std::string text;
-    text.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;)
-    {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            *error = prefix + strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (static_cast<long>(text.size()) > kReplayMaxBytes)
-        {
-            *error = tooLarge;
-            close(fd);
-            return false;
-        }
-    }
-    close(fd);
-    std::string reason;
     if (!replay_Parse(text, out, &reason))
     {
         *error = "replay file " + path + " is broken: " + reason;

@@ -24,69 +24,12 @@ namespace
 {
 const char* const kMask = "********";
 
-// What stands under a name that is no plain file, for the messages that refuse it.
-const char* KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "something else";
-}
-
 std::string OwnOptionsPath()
 {
     char* folder = Platform::GetFilesDir();
     std::string path = std::string(folder) + "/options";
     free(folder);
     return path;
-}
-
-// Reads a plain file whole into *text. The open does not wait (a pipe swapped in would block
-// it), and the file it gave is the one tested. On failure *error says why.
-bool ReadPlainFile(const std::string& path, std::string* text, std::string* error)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        *error = strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-    {
-        *error = strerror(errno);
-        close(fd);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode))
-    {
-        *error = std::string("it is ") + KindOf(info.st_mode) + ", not a plain file";
-        close(fd);
-        return false;
-    }
-    char chunk[65536];
-    for (;;)
-    {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0)
-            break;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            *error = strerror(errno);
-            close(fd);
-            return false;
-        }
-        text->append(chunk, static_cast<size_t>(got));
-    }
-    close(fd);
-    return true;
 }
 
 const char kTempPrefix[] = ".options.";
@@ -208,7 +151,7 @@ void OptionsFile::Load()
     struct stat info;
     if (stat(own.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         Platform::LogError("Ignoring %s: it is %s, not a plain file", own.c_str(),
-                           KindOf(info.st_mode));
+                           Platform::FileKind(info.st_mode));
 
     FILE* file = Platform::OpenResource("options");
     if (file == nullptr)
@@ -300,7 +243,7 @@ bool OptionsFile::SaveTo(const std::string& path)
     if (exists && !S_ISREG(info.st_mode))
     {
         Platform::LogError("Failed to save options to %s: it is %s, not a plain file", path.c_str(),
-                           KindOf(info.st_mode));
+                           Platform::FileKind(info.st_mode));
         return false;
     }
     if (exists)
@@ -315,7 +258,7 @@ bool OptionsFile::SaveTo(const std::string& path)
     // since this one read it, and the owner may have edited it.
     std::string old;
     std::string error;
-    if (exists && !ReadPlainFile(target, &old, &error))
+    if (exists && !Platform::ReadPlainFile(target, 0, &old, &error))
     {
         Platform::LogError("Failed to save options to %s: %s", target.c_str(), error.c_str());
         return false;

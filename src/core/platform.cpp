@@ -360,6 +360,70 @@ void LogPlacesTried(const char* name, const std::vector<std::string>& folders)
     LogError("Looked for %s in: %s", name, list.c_str());
 }
 
+const char* FileKind(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "something else";
+}
+
+bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* text, std::string* error,
+                   bool* tooLarge)
+{
+    if (tooLarge != nullptr)
+        *tooLarge = false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        *error = strerror(errno);
+        return false;
+    }
+    auto fail = [&](const std::string& reason, bool large)
+    {
+        *error = reason;
+        if (tooLarge != nullptr)
+            *tooLarge = large;
+        close(fd);
+        return false;
+    };
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return fail(strerror(errno), false);
+    if (!S_ISREG(info.st_mode))
+        return fail(std::string("it is ") + FileKind(info.st_mode) + ", not a plain file", false);
+    std::string large = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (maxBytes > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes)
+        return fail(large, true);
+    // The size is only a hint: the file may grow while it is read, so the read stops at the cap.
+    text->reserve(text->size() + static_cast<size_t>(info.st_size));
+    char chunk[65536];
+    size_t total = 0;
+    for (;;)
+    {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return fail(strerror(errno), false);
+        }
+        text->append(chunk, static_cast<size_t>(got));
+        total += static_cast<size_t>(got);
+        if (maxBytes > 0 && total > maxBytes)
+            return fail(large, true);
+    }
+    close(fd);
+    return true;
+}
+
 std::string GetServerAddress()
 {
     if (mServerAddressOverride != nullptr)

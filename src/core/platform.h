@@ -114,6 +114,16 @@ std::string FindShippedResource(const char* name);
 // Logs on standard error where a data file that no place holds was looked for; callers add it
 // after their own report of the missing file.
 void LogPlacesTried(const char* name, const std::vector<std::string>& folders);
+// What stands under a name that is no plain file ("a folder", "a named pipe", "a device",
+// "a socket"), from its st_mode, for the messages that refuse it.
+const char* FileKind(unsigned int mode);
+// Reads the plain file at path whole into *text (appended). The open does not wait, so a
+// named pipe cannot block it, and the file opened is the one checked, so nothing can be
+// swapped in between. A file of more than maxBytes (0: no limit) is refused, by its size and
+// while it is read (it may grow), with *tooLarge set when given. On failure *error says why
+// ("No such file or directory", "it is a folder, not a plain file", ...).
+bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* text, std::string* error,
+                   bool* tooLarge = nullptr);
 // The "-s" address, else the built-in default host name.
 std::string GetServerAddress();
 // The program key code of an SDL 1.2 key symbol.
