@@ -147,7 +147,7 @@ ConfigFolderChoice ChooseConfigFolder(const char* home, const char* xdgConfigHom
     std::string old;
     if (home != nullptr)
         old = std::string(home) + "/.config/quillmoss";
-    // The base folder specification ignores a relative or empty XDG_CONFIG_HOME.
+    // A relative or empty XDG_CONFIG_HOME counts as unset, as desktops treat it.
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
     {
         std::string fresh = std::string(xdgConfigHome) + "/quillmoss";

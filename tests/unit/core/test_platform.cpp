@@ -498,7 +498,7 @@ TEST_F(PlatformTest, XdgConfigHomeFolderIsCreatedAndUsed)
 {
     vktest::TempDir xdg;
     setenv("HOME", mHome.Path().c_str(), 1);
-    // A base folder that does not exist yet is made too, as the specification asks.
+    // A base folder that does not exist yet is made too, as desktops expect of it.
     const std::string base = xdg.Path() + "/config";
     EnvScope scope("XDG_CONFIG_HOME", base.c_str());
     EXPECT_EQ(FilesDir(), base + "/quillmoss");
