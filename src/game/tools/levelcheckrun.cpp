@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "game/tools/levelcheck.h"
+#include "game/tools/outputhold.h"
 #include "game/world/doors.h"
 #include "game/world/level.h"
 #include "game/world/objects.h"
@@ -19,40 +20,6 @@ namespace
 {
 const float kStep = 1.0f / 60.0f;
 const int kUpdatesPerLevel = 10800; // 180 s of fixed steps
-
-// Holds one output stream back for its lifetime: what the level prints while it is built and
-// played (the picture of every load, the units' decisions) is not the checker's output.
-class OutputHold
-{
-public:
-    explicit OutputHold(FILE* stream) : mStream(stream), mFd(fileno(stream))
-    {
-        fflush(mStream);
-        mSaved = dup(mFd);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0)
-        {
-            dup2(null, mFd);
-            close(null);
-        }
-    }
-    ~OutputHold()
-    {
-        fflush(mStream);
-        if (mSaved >= 0)
-        {
-            dup2(mSaved, mFd);
-            close(mSaved);
-        }
-    }
-    OutputHold(const OutputHold&) = delete;
-    OutputHold& operator=(const OutputHold&) = delete;
-
-private:
-    FILE* mStream; // not owned
-    int mFd;
-    int mSaved;
-};
 
 std::string Seconds(float seconds, const char* format = "%.1f")
 {

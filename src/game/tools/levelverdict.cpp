@@ -7,46 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "game/tools/levelcheck.h"
+#include "game/tools/outputhold.h"
 #include "game/world/level.h"
 #include "game/world/objects.h"
 #include "render/imageloader.h"
 
 namespace
 {
-// Sends standard output to nowhere for its lifetime: loading a level prints its picture.
-class QuietOutput
-{
-public:
-    QuietOutput() : mSaved(-1)
-    {
-        fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null < 0)
-            return;
-        mSaved = dup(STDOUT_FILENO);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietOutput()
-    {
-        fflush(stdout);
-        if (mSaved < 0)
-            return;
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
-
-private:
-    int mSaved;
-};
-
 const int kUpdatesPerRun = 10800; // 180 s of fixed steps
 const int kUpdatesBetweenClockReads = 20;
 
@@ -62,7 +32,7 @@ public:
         // own sequence is where it was.
         char* saved = initstate(1, mState, sizeof mState);
         {
-            QuietOutput quiet;
+            OutputHold hold(stdout);
             mLevel.LoadLevelImage(1, imageloader_Copy(mPicture));
             mLine = levelcheck_IdleSkip(&mLevel, levelcheck_Check(&mLevel));
         }
@@ -76,7 +46,7 @@ public:
         if (!mLine.empty())
             return true;
         char* saved = setstate(mState);
-        QuietOutput quiet;
+        OutputHold hold(stdout);
         // The process's own clock: the runs need no SDL.
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (mLine.empty() && std::chrono::steady_clock::now() < end)
@@ -150,7 +120,7 @@ std::vector<LevelLine> levelverdict_Judge(const ImageData* picture, const std::s
         return lines;
     }
     {
-        QuietOutput quiet;
+        OutputHold hold(stdout);
         Level level;
         level.LoadLevelImage(1, imageloader_Copy(picture));
         problems = levelcheck_Check(&level);
