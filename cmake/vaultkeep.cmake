@@ -52,6 +52,11 @@ function(vk_add_libraries)
   target_link_libraries(vkaudio PUBLIC PkgConfig::SDLMIXER)
   target_compile_definitions(vkrender PUBLIC GL_GLEXT_PROTOTYPES)
   target_link_libraries(vkrender PUBLIC PNG::PNG OpenGL::GL)
+  # The shape batch transforms positions as GL's vertex stage does, bit for bit; a fused
+  # multiply-add (which compilers may form on processors that have one) would round once
+  # instead of twice and move shapes by a fraction of a pixel.
+  set_source_files_properties("${VK_ROOT}/src/render/drawbatch.cpp" PROPERTIES COMPILE_OPTIONS
+                              -ffp-contract=off)
 
   add_library(vkengine INTERFACE)
   target_link_libraries(vkengine INTERFACE ${libraries})

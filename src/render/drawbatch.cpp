@@ -12,17 +12,17 @@
 
 namespace
 {
-// One vertex as the batch program reads it.
+// One vertex as the batch program reads it: the position already through the model-view-
+// projection of its shape, so that one draw can hold shapes drawn under different matrices
+// without carrying the matrix in every vertex.
 struct BatchVertex
 {
-    float x, y;
-    float u, v, textured, unused;
-    float r, g, b, a;
-    float mvp0[4], mvp1[4], mvp3[4];
+    float x, y;          // clip space; w is 1 and z 0 under the matrices the batch takes
+    float u, v, texel;   // texel: 1 where the texture's colour is drawn, 0 where the colour is
+    float r, g, b, a;    // premultiplied; 0 on textured vertices
 };
-
-// The batch program: positions, texture coordinates with a texel-or-colour switch, colours and
-// three columns of the model-view-projection per vertex.
+// The batch program: clip-space positions, texture coordinates with their texel weight, and
+// colours.
 class BatchProgram : public GProgram
 {
 public:
@@ -34,12 +34,8 @@ public:
         mPositionLoc = GetAttribLocation("a_position");
         mTexCoordLoc = GetAttribLocation("a_texcoord");
         mColorLoc = GetAttribLocation("a_color");
-        mMvp0Loc = GetAttribLocation("a_mvp0");
-        mMvp1Loc = GetAttribLocation("a_mvp1");
-        mMvp3Loc = GetAttribLocation("a_mvp3");
         mSamplerLoc = GetUniformLocation("s_sampler");
-        return mPositionLoc >= 0 && mTexCoordLoc >= 0 && mColorLoc >= 0 && mMvp0Loc >= 0 &&
-               mMvp1Loc >= 0 && mMvp3Loc >= 0 && mSamplerLoc >= 0;
+        return mPositionLoc >= 0 && mTexCoordLoc >= 0 && mColorLoc >= 0 && mSamplerLoc >= 0;
     }
     void Use() override
     {
@@ -59,11 +55,8 @@ public:
     {
         const int stride = sizeof(BatchVertex);
         Pointer(mPositionLoc, 2, stride, &vertices->x);
-        Pointer(mTexCoordLoc, 4, stride, &vertices->u);
+        Pointer(mTexCoordLoc, 3, stride, &vertices->u);
         Pointer(mColorLoc, 4, stride, &vertices->r);
-        Pointer(mMvp0Loc, 4, stride, vertices->mvp0);
-        Pointer(mMvp1Loc, 4, stride, vertices->mvp1);
-        Pointer(mMvp3Loc, 4, stride, vertices->mvp3);
     }
 
 private:
@@ -73,13 +66,9 @@ private:
             glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE,
                                   stride, data);
     }
-    std::array<int, 6> Locations() const
-    {
-        return {mPositionLoc, mTexCoordLoc, mColorLoc, mMvp0Loc, mMvp1Loc, mMvp3Loc};
-    }
+    std::array<int, 3> Locations() const { return {mPositionLoc, mTexCoordLoc, mColorLoc}; }
 
     int mPositionLoc = -1, mTexCoordLoc = -1, mColorLoc = -1;
-    int mMvp0Loc = -1, mMvp1Loc = -1, mMvp3Loc = -1;
     int mSamplerLoc = -1;
 };
 
@@ -110,19 +99,38 @@ bool ProgramReady()
     return sBatchUsable && sBatchProgram->mBuilt;
 }
 
-// A vertex with the current model-view-projection, computed as a program's Use() does.
+// Whether positions through this matrix can be sent already transformed: w stays 1 and z is
+// one value inside the clip volume, as under the screens' orthographic projection. Others
+// (a perspective, a depth outside [-1, 1]) are drawn by the standard programs.
+bool Flat(const Matrix& mvp)
+{
+    const float* m = mvp.m;
+    return m[3] == 0 && m[7] == 0 && m[15] == 1 && m[2] == 0 && m[6] == 0 && m[14] >= -1 &&
+           m[14] <= 1;
+}
+
+// A vertex at the position through the matrix, in the order of operations the standard
+// programs' vertex stage uses for (x, y, 0, 1), so that each lands on the same pixel.
 BatchVertex MakeVertex(Vector position, const Matrix& mvp)
 {
     BatchVertex v{};
-    v.x = position.x;
-    v.y = position.y;
-    for (int i = 0; i < 4; i++)
-    {
-        v.mvp0[i] = mvp.m[i];
-        v.mvp1[i] = mvp.m[4 + i];
-        v.mvp3[i] = mvp.m[12 + i];
-    }
+    const float* m = mvp.m;
+    // GL's compiler folds the 0 and 1 of (x, y, 0, 1) and adds the translation first; the same
+    // order here, without fused multiply-adds (see the build), gives the same bits.
+    v.x = (m[12] + m[0] * position.x) + m[4] * position.y;
+    v.y = (m[13] + m[1] * position.x) + m[5] * position.y;
     return v;
+}
+
+// Takes the shape's matrix when the batch can carry it; otherwise sends what was collected,
+// so that the caller's own draw keeps the order of the picture.
+bool Accept(Matrix* mvp)
+{
+    gl_GetModelViewProjection(mvp);
+    if (Flat(*mvp))
+        return true;
+    drawbatch_Flush();
+    return false;
 }
 } // namespace
 
@@ -166,31 +174,34 @@ void drawbatch_Flush()
     sHasTexels = false;
 }
 
-void drawbatch_AddTextured(unsigned int texture, const Vector* positions, const Vector* texcoords,
+bool drawbatch_AddTextured(unsigned int texture, const Vector* positions, const Vector* texcoords,
                            int count)
 {
+    Matrix mvp;
+    if (!Accept(&mvp))
+        return false;
     layercache_Touch(positions, count, sizeof(Vector), 0);
     if (texture != sTexture && sHasTexels)
         drawbatch_Flush();
     sTexture = texture;
     sHasTexels = true;
-    Matrix mvp;
-    gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)
     {
         BatchVertex v = MakeVertex(positions[i], mvp);
         v.u = texcoords[i].x;
         v.v = texcoords[i].y;
-        v.textured = 1;
+        v.texel = 1;
         sVertices.push_back(v);
     }
+    return true;
 }
 
-void drawbatch_AddFilled(const Vector* positions, int count, Color color)
+bool drawbatch_AddFilled(const Vector* positions, int count, Color color)
 {
-    layercache_Touch(positions, count, sizeof(Vector), 0);
     Matrix mvp;
-    gl_GetModelViewProjection(&mvp);
+    if (!Accept(&mvp))
+        return false;
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     for (int i = 0; i < count; i++)
     {
         BatchVertex v = MakeVertex(positions[i], mvp);
@@ -200,13 +211,15 @@ void drawbatch_AddFilled(const Vector* positions, int count, Color color)
         v.a = color.a;
         sVertices.push_back(v);
     }
+    return true;
 }
 
-void drawbatch_AddShaded(const Vector* positions, const float* colors, int count)
+bool drawbatch_AddShaded(const Vector* positions, const float* colors, int count)
 {
-    layercache_Touch(positions, count, sizeof(Vector), 0);
     Matrix mvp;
-    gl_GetModelViewProjection(&mvp);
+    if (!Accept(&mvp))
+        return false;
+    layercache_Touch(positions, count, sizeof(Vector), 0);
     for (int i = 0; i < count; i++)
     {
         BatchVertex v = MakeVertex(positions[i], mvp);
@@ -216,6 +229,7 @@ void drawbatch_AddShaded(const Vector* positions, const float* colors, int count
         v.a = colors[4 * i + 3];
         sVertices.push_back(v);
     }
+    return true;
 }
 
 void drawbatch_SetEnabled(bool enabled)

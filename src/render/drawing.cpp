@@ -36,8 +36,8 @@ void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
         Vector p[6], t[6];
         StripToTriangles(positions->v, p);
         StripToTriangles(texcoords->v, t);
-        drawbatch_AddTextured(BoundTexture(), p, t, 6);
-        return;
+        if (drawbatch_AddTextured(BoundTexture(), p, t, 6))
+            return;
     }
     // The setters only record attribute state, so they take the data as it stands.
     layercache_Touch(positions->v, 4, sizeof(Vector), 0);
@@ -55,8 +55,8 @@ void DrawTexturedQuad(const Texture* texture, const Quad* positions, const Quad*
         Vector p[6], t[6];
         StripToTriangles(positions->v, p);
         StripToTriangles(texcoords->v, t);
-        drawbatch_AddTextured(texture->id, p, t, 6);
-        return;
+        if (drawbatch_AddTextured(texture->id, p, t, 6))
+            return;
     }
     DrawTexturedQuad(positions, texcoords);
 }
@@ -76,11 +76,8 @@ void DrawTexturedTriangles(const Texture* texture, const Vector* positions, cons
                            int count)
 {
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    if (drawbatch_Active())
-    {
-        drawbatch_AddTextured(texture->id, positions, texcoords, count);
+    if (drawbatch_Active() && drawbatch_AddTextured(texture->id, positions, texcoords, count))
         return;
-    }
     layercache_Touch(positions, count, sizeof(Vector), 0);
     gl_TextureProg->VertexPointer(const_cast<Vector*>(positions));
     gl_TextureProg->TexCoordPointer(const_cast<Vector*>(texcoords));
@@ -90,11 +87,8 @@ void DrawTexturedTriangles(const Texture* texture, const Vector* positions, cons
 
 void DrawShadedTriangles(const Vector* positions, const float* colors, int count)
 {
-    if (drawbatch_Active())
-    {
-        drawbatch_AddShaded(positions, colors, count);
+    if (drawbatch_Active() && drawbatch_AddShaded(positions, colors, count))
         return;
-    }
     layercache_Touch(positions, count, sizeof(Vector), 0);
     gl_FullColorProg->VertexPointer(const_cast<Vector*>(positions));
     gl_FullColorProg->ColorPointer(const_cast<float*>(colors));
@@ -109,8 +103,8 @@ void DrawFilledRect(Vector position, Vector size, Color color)
     {
         Vector p[6];
         StripToTriangles(positions.v, p);
-        drawbatch_AddFilled(p, 6, color);
-        return;
+        if (drawbatch_AddFilled(p, 6, color))
+            return;
     }
     layercache_Touch(positions.v, 4, sizeof(Vector), 0);
     gl_ColorProg->VertexPointer(&positions);

@@ -3,10 +3,12 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstring>
 #include <png.h>
 #include <vector>
 
 #include "glfixture.h"
+#include "render/drawbatch.h"
 #include "render/drawing.h"
 #include "render/glstate.h"
 #include "render/resources.h"
@@ -223,4 +225,40 @@ TEST_F(GlTest, TexturedQuadFormsMapTheirCoordinates)
     EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(505, 105), 255, 0, 0));
     EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(535, 135), 255, 255, 255));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The batch carries positions already transformed, which holds only while w stays 1 and z inside
+// the clip volume. A shape under any other matrix is drawn by the standard programs, after what
+// the batch held and before what follows: the picture is the one drawn without the batch.
+TEST_F(GlTest, ShapesUnderAMatrixTheBatchCannotCarryAreDrawnInTheirPlace)
+{
+    auto drawScene = []()
+    {
+        DrawFilledRect(100, 100, 60, 60, Color::Red);
+        Matrix* top = gl_PushModelView();
+        top->m[15] = 2; // w = 2: the rectangle lands at half its coordinates
+        DrawFilledRect(240, 240, 80, 80, Color::Blue);
+        top->m[15] = 1;
+        top->m[14] = 3; // z beyond the far plane: clipped away
+        DrawFilledRect(300, 300, 50, 50, Color::White);
+        gl_PopModelView();
+        DrawFilledRect(140, 140, 30, 30, Color::Green); // over both
+    };
+    ASSERT_TRUE(drawbatch_Begin());
+    long before = drawbatch_DrawCalls();
+    drawScene();
+    drawbatch_End();
+    EXPECT_EQ(drawbatch_DrawCalls() - before, 2) << "the red square, then the green one";
+    std::vector<vktest::Pixel> batched = vktest::ReadRegion(0, 0, 400, 400);
+
+    vktest::ClearWindow();
+    drawbatch_SetEnabled(false);
+    drawScene();
+    drawbatch_SetEnabled(true);
+    std::vector<vktest::Pixel> direct = vktest::ReadRegion(0, 0, 400, 400);
+    EXPECT_EQ(0, memcmp(batched.data(), direct.data(), direct.size() * sizeof(vktest::Pixel)));
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(125, 125), 0, 0, 255));
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(150, 150), 0, 255, 0));
+    EXPECT_TRUE(vktest::PixelNear(vktest::ReadPixel(105, 105), 255, 0, 0));
+    EXPECT_FALSE(IsLit(vktest::ReadPixel(320, 320)));
 }
