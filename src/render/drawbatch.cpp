@@ -17,9 +17,9 @@ namespace
 // without carrying the matrix in every vertex.
 struct BatchVertex
 {
-    float x, y;          // clip space; w is 1 and z 0 under the matrices the batch takes
-    float u, v, texel;   // texel: 1 where the texture's colour is drawn, 0 where the colour is
-    float r, g, b, a;    // premultiplied; 0 on textured vertices
+    float x, y;        // clip space; w is 1 and z 0 under the matrices the batch takes
+    float u, v, texel; // texel: 1 where the texture's colour is drawn, 0 where the colour is
+    float r, g, b, a;  // premultiplied; 0 on textured vertices
 };
 // The batch program: clip-space positions, texture coordinates with their texel weight, and
 // colours.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/screens/atlastrim.h"
 #include "game/world/doors.h"
 #include "game/world/objects.h"
 #include "game/world/playable.h"
@@ -27,7 +28,9 @@ Quad AtlasRegion(float left, float right, float top, float bottom)
 void DrawAtlasQuad(const TexRef& texture, Vector position, Vector size, const Quad& region)
 {
     Quad positions(position, size);
-    DrawTexturedQuad(*texture, &positions, &region);
+    Quad texcoords = region;
+    if (atlastrim_Cut(*texture, &positions, &texcoords))
+        DrawTexturedQuad(*texture, &positions, &texcoords);
 }
 
 float Clamp(float v, float lo, float hi)
