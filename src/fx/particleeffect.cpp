@@ -346,18 +346,16 @@ void ParticleEffect::Draw()
     if (*mTexture == nullptr || mProgram == nullptr || !mProgram->mBuilt)
         return;
     int count = FillDrawParticles();
-    // What the points cover, for the kept picture's next frame: their centres, widened by half
-    // a point.
-    float box[4] = {HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+    // What the points cover, for the kept picture's next frame: each point's own square (its
+    // centre widened by half a point), so that sparks on both sides of the map do not mark
+    // everything between them.
+    float margin = std::fabs(static_cast<float>(ToShort(mPointSize))) / 2;
     for (int i = 0; i < count; i++)
     {
-        box[0] = std::min(box[0], static_cast<float>(mDrawParticles[i].x));
-        box[1] = std::min(box[1], static_cast<float>(mDrawParticles[i].y));
-        box[2] = std::max(box[2], static_cast<float>(mDrawParticles[i].x));
-        box[3] = std::max(box[3], static_cast<float>(mDrawParticles[i].y));
+        float centre[2] = {static_cast<float>(mDrawParticles[i].x),
+                           static_cast<float>(mDrawParticles[i].y)};
+        layercache_Touch(centre, 1, 2 * sizeof(float), margin);
     }
-    layercache_Touch(box, 2, 2 * sizeof(float),
-                     std::fabs(static_cast<float>(ToShort(mPointSize))) / 2);
 
     glBlendFunc(mBlendSrc, mBlendDst);
     glBindTexture(GL_TEXTURE_2D, mTexture->id);
