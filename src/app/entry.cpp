@@ -225,6 +225,10 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // The first frame's pictures decode on a worker while SDL connects and the window and its
+    // GL context open, which take about as long.
+    if (!headless)
+        Resources::DecodeAhead(setup.screens.firstImages);
     StartSdl();
 
     sSystem = new System();
@@ -284,9 +288,12 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         sSystem->DrawFrame();
         glDisable(GL_MULTISAMPLE);
         CheckGlErrorAndSwap();
+        if (frame == 1)
+            Resources::DropDecodedAhead();
         frameratelimiter_stop();
         frameratelimiter_limit_rate();
     }
+    Resources::DropDecodedAhead();
     if (setup.hooks != nullptr)
         setup.hooks->Finished(sSystem, frame);
     if (setup.recorder != nullptr)

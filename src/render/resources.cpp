@@ -3,9 +3,12 @@
 #include "render/resources.h"
 
 #include <GL/gl.h>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 #include "audio/sound.h"
 #include "core/platform.h"
@@ -13,6 +16,32 @@
 #include "render/gprogram.h"
 
 Resources* Resources::I = nullptr;
+
+bool resources_IntensityOf(const ImageData* image, std::vector<unsigned char>* intensity)
+{
+    intensity->clear();
+    int channels = image->internalFormat == GL_RGBA              ? 4
+                   : image->internalFormat == GL_LUMINANCE_ALPHA ? 2
+                                                                 : 0;
+    if (channels == 0)
+        return false;
+    size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    intensity->resize(count);
+    const unsigned char* p = image->pixels;
+    unsigned char* out = intensity->data();
+    for (size_t i = 0; i < count; i++, p += channels)
+    {
+        unsigned char alpha = p[channels - 1];
+        // Every colour channel must already equal the alpha: white, once premultiplied.
+        if (p[0] != alpha || (channels == 4 && (p[1] != alpha || p[2] != alpha)))
+        {
+            intensity->clear();
+            return false;
+        }
+        out[i] = alpha;
+    }
+    return true;
+}
 
 namespace
 {
@@ -74,6 +103,63 @@ void Resources::AdoptCache(ResourceCache* cache)
 
 namespace
 {
+// Pictures decoded on a worker thread while the window opens; each is handed to the first
+// LoadImage of its name. Allocated by DecodeAhead and freed only by DropDecodedAhead, so that a
+// process that exits before then never destroys a lock the worker still holds.
+struct DecodedAhead
+{
+    std::mutex mutex;
+    std::condition_variable decodedOne;
+    std::vector<std::string> names; // in decoding order
+    std::vector<ImageData*> images; // by index into names; null once taken, or when it failed
+    std::vector<bool> taken;        // by index into names
+    size_t decoded = 0;             // names[0 .. decoded) are done
+    std::thread worker;
+};
+DecodedAhead* sAhead = nullptr;
+
+void DecodeAheadWorker(DecodedAhead* ahead)
+{
+    // The folders LoadImage looks in, without making the per-user folder (a new one holds
+    // nothing) and without logging: a picture that fails here is decoded again by LoadImage,
+    // which reports it as it always has.
+    std::vector<std::string> folders = Platform::DataFolders(false);
+    for (size_t i = 0; i < ahead->names.size(); i++)
+    {
+        FILE* file = Platform::OpenFromFolders(folders, ahead->names[i].c_str());
+        ImageData* image = nullptr;
+        if (file != nullptr)
+        {
+            image = imageloader_LoadPngQuietly(file);
+            fclose(file);
+        }
+        std::lock_guard<std::mutex> hold(ahead->mutex);
+        ahead->images[i] = image;
+        ahead->decoded = i + 1;
+        ahead->decodedOne.notify_all();
+    }
+}
+
+// The picture decoded ahead under this name, once, waiting for the worker to reach it; null when
+// the name was not asked for, was taken already, or failed to decode.
+ImageData* TakeDecodedAhead(const char* name)
+{
+    if (sAhead == nullptr)
+        return nullptr;
+    std::unique_lock<std::mutex> hold(sAhead->mutex);
+    for (size_t i = 0; i < sAhead->names.size(); i++)
+    {
+        if (sAhead->taken[i] || sAhead->names[i] != name)
+            continue;
+        sAhead->decodedOne.wait(hold, [i] { return sAhead->decoded > i; });
+        sAhead->taken[i] = true;
+        ImageData* image = sAhead->images[i];
+        sAhead->images[i] = nullptr;
+        return image;
+    }
+    return nullptr;
+}
+
 // places: the folders the file was looked for in, for the message when none held it.
 // maxSide: the most pixels on a side the header may claim, or 0 for the decoder's own limit.
 ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places,
@@ -98,8 +184,34 @@ ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::stri
 }
 } // namespace
 
+void Resources::DecodeAhead(const std::vector<std::string>& names)
+{
+    DropDecodedAhead();
+    if (names.empty())
+        return;
+    sAhead = new DecodedAhead();
+    sAhead->names = names;
+    sAhead->images.assign(names.size(), nullptr);
+    sAhead->taken.assign(names.size(), false);
+    sAhead->worker = std::thread(DecodeAheadWorker, sAhead);
+}
+
+void Resources::DropDecodedAhead()
+{
+    if (sAhead == nullptr)
+        return;
+    sAhead->worker.join();
+    for (ImageData* image : sAhead->images)
+        imageloader_destroy(image);
+    delete sAhead;
+    sAhead = nullptr;
+}
+
 ImageData* Resources::LoadImage(const char* name)
 {
+    ImageData* ahead = TakeDecodedAhead(name);
+    if (ahead != nullptr)
+        return ahead;
     return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false));
 }
 
@@ -176,8 +288,19 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     PremultiplyAlpha(image);
     // Rows of 1, 2 or 3 bytes per pixel are not 4-byte aligned in general.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
-                 image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    std::vector<unsigned char> intensity;
+    if (resources_IntensityOf(image, &intensity))
+    {
+        // A white picture (the distance-field font page) is one channel repeated: an intensity
+        // texture samples as the same four values from a quarter of the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_INTENSITY8, image->width, image->height, 0, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, intensity.data());
+    }
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
+                     image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    }
     imageloader_destroy(placeholder);
 }
 
