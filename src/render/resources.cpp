@@ -31,14 +31,18 @@ bool resources_IntensityOf(const ImageData* image, std::vector<unsigned char>* i
     unsigned char* out = intensity->data();
     for (size_t i = 0; i < count; i++, p += channels)
     {
-        unsigned char alpha = p[channels - 1];
-        // Every colour channel must already equal the alpha: white, once premultiplied.
-        if (p[0] != alpha || (channels == 4 && (p[1] != alpha || p[2] != alpha)))
+        // Premultiplied as the upload does it, every colour channel must come out as the alpha.
+        unsigned int alpha = p[channels - 1];
+        unsigned int scale = alpha + 1u;
+        bool white = ((scale * p[0]) >> 8) == alpha;
+        if (channels == 4)
+            white = white && ((scale * p[1]) >> 8) == alpha && ((scale * p[2]) >> 8) == alpha;
+        if (!white)
         {
             intensity->clear();
             return false;
         }
-        out[i] = alpha;
+        out[i] = static_cast<unsigned char>(alpha);
     }
     return true;
 }
@@ -112,11 +116,15 @@ struct DecodedAhead
     std::condition_variable decodedOne;
     std::vector<std::string> names; // in decoding order
     std::vector<ImageData*> images; // by index into names; null once taken, or when it failed
-    std::vector<bool> taken;        // by index into names
-    size_t decoded = 0;             // names[0 .. decoded) are done
+    std::vector<std::vector<unsigned char>> intensities; // resources_IntensityOf each picture
+    std::vector<bool> taken;                             // by index into names
+    size_t decoded = 0;                                  // names[0 .. decoded) are done
     std::thread worker;
 };
 DecodedAhead* sAhead = nullptr;
+
+void UploadImage(Texture* texture, ImageData* image, const std::vector<unsigned char>* known,
+                 bool premultiplyImage);
 
 void DecodeAheadWorker(DecodedAhead* ahead)
 {
@@ -128,21 +136,26 @@ void DecodeAheadWorker(DecodedAhead* ahead)
     {
         FILE* file = Platform::OpenFromFolders(folders, ahead->names[i].c_str());
         ImageData* image = nullptr;
+        std::vector<unsigned char> intensity;
         if (file != nullptr)
         {
             image = imageloader_LoadPngQuietly(file);
             fclose(file);
         }
+        if (image != nullptr)
+            resources_IntensityOf(image, &intensity);
         std::lock_guard<std::mutex> hold(ahead->mutex);
         ahead->images[i] = image;
+        ahead->intensities[i].swap(intensity);
         ahead->decoded = i + 1;
         ahead->decodedOne.notify_all();
     }
 }
 
 // The picture decoded ahead under this name, once, waiting for the worker to reach it; null when
-// the name was not asked for, was taken already, or failed to decode.
-ImageData* TakeDecodedAhead(const char* name)
+// the name was not asked for, was taken already, or failed to decode. intensity, when not null,
+// receives what resources_IntensityOf gave for it.
+ImageData* TakeDecodedAhead(const char* name, std::vector<unsigned char>* intensity)
 {
     if (sAhead == nullptr)
         return nullptr;
@@ -155,6 +168,8 @@ ImageData* TakeDecodedAhead(const char* name)
         sAhead->taken[i] = true;
         ImageData* image = sAhead->images[i];
         sAhead->images[i] = nullptr;
+        if (intensity != nullptr)
+            intensity->swap(sAhead->intensities[i]);
         return image;
     }
     return nullptr;
@@ -193,6 +208,7 @@ void Resources::DecodeAhead(const std::vector<std::string>& names)
     sAhead->names = names;
     sAhead->images.assign(names.size(), nullptr);
     sAhead->taken.assign(names.size(), false);
+    sAhead->intensities.resize(names.size());
     sAhead->worker = std::thread(DecodeAheadWorker, sAhead);
 }
 
@@ -209,7 +225,7 @@ void Resources::DropDecodedAhead()
 
 ImageData* Resources::LoadImage(const char* name)
 {
-    ImageData* ahead = TakeDecodedAhead(name);
+    ImageData* ahead = TakeDecodedAhead(name, nullptr);
     if (ahead != nullptr)
         return ahead;
     return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false));
@@ -240,8 +256,13 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
         return TexRef(found->second.first);
 
     Texture* texture = NewTexture(name, wrap, filter);
-    ImageData* image = LoadImage(name);
-    LoadTexture(texture, image);
+    std::vector<unsigned char> intensity;
+    ImageData* image = TakeDecodedAhead(name, &intensity);
+    // The picture is not read after the upload: an intensity upload need not premultiply it.
+    if (image != nullptr)
+        UploadImage(texture, image, &intensity, false);
+    else
+        UploadImage(texture, image = LoadImage(name), nullptr, false);
     imageloader_destroy(image);
     mTextures[name] = std::make_pair(texture, 0);
     return TexRef(texture);
@@ -259,7 +280,13 @@ Texture* Resources::NewTexture(const char* name, unsigned int wrap, unsigned int
     return texture;
 }
 
-void Resources::LoadTexture(Texture* texture, ImageData* image)
+namespace
+{
+// Creates the record's GL texture from the picture. known: resources_IntensityOf for this
+// picture when the caller has it already, else null. premultiplyImage: premultiply the picture
+// in place even when the upload does not need it, for a caller that reads it afterwards.
+void UploadImage(Texture* texture, ImageData* image, const std::vector<unsigned char>* known,
+                 bool premultiplyImage)
 {
     // An image this GL cannot hold would make glTexImage2D fail, and the frame loop ends the
     // process on any GL error; the placeholder stands in for it instead.
@@ -274,6 +301,7 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
                            image->height, maxSize);
         placeholder = imageloader_create_placeholder();
         image = placeholder;
+        known = nullptr; // it was the other picture's
     }
     static unsigned long uploads = 0;
     texture->upload = ++uploads;
@@ -285,11 +313,15 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texture->wrap));
     texture->width = image->width;
     texture->height = image->height;
-    PremultiplyAlpha(image);
+    std::vector<unsigned char> own;
+    if (known == nullptr)
+        resources_IntensityOf(image, &own);
+    const std::vector<unsigned char>& intensity = known != nullptr ? *known : own;
+    if (premultiplyImage || intensity.empty())
+        PremultiplyAlpha(image);
     // Rows of 1, 2 or 3 bytes per pixel are not 4-byte aligned in general.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<unsigned char> intensity;
-    if (resources_IntensityOf(image, &intensity))
+    if (!intensity.empty())
     {
         // A white picture (the distance-field font page) is one channel repeated: an intensity
         // texture samples as the same four values from a quarter of the memory.
@@ -302,6 +334,12 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
                      image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
     }
     imageloader_destroy(placeholder);
+}
+} // namespace
+
+void Resources::LoadTexture(Texture* texture, ImageData* image)
+{
+    UploadImage(texture, image, nullptr, true);
 }
 
 Texture* Resources::AcquireTextureAndImage(const char* name, unsigned int wrap, unsigned int filter,

@@ -27,9 +27,10 @@ struct Texture
     unsigned long upload = 0; // different for every upload of any texture: a key for caches
 };
 
-// Whether every pixel of a premultiplied RGBA or grey-and-alpha picture has its colour channels
-// equal to its alpha (a white picture), and if so its alpha values, one byte a pixel, in
-// *intensity (emptied otherwise): such a picture is uploaded as an intensity texture.
+// Whether premultiplying an RGBA or grey-and-alpha picture (as the upload does) leaves every
+// colour channel equal to its alpha, as it does for a white picture; if so its alpha values, one
+// byte a pixel, in *intensity (emptied otherwise). Such a picture is uploaded as an intensity
+// texture, which samples as the same four values.
 bool resources_IntensityOf(const ImageData* image, std::vector<unsigned char>* intensity);
 
 // A counted handle on a cached texture.

@@ -429,18 +429,29 @@ TEST_F(GlTest, WhitePicturesAreHeldAsOneIntensityChannel)
     {
         const char* what;
         unsigned int format;
-        std::vector<uint8_t> pixels; // premultiplied, as the upload sees them
+        std::vector<uint8_t> pixels; // as decoded, before premultiplication
         bool oneChannel;
     };
     const Case cases[] = {
-        {"white RGBA", GL_RGBA, {0, 0, 0, 0, 128, 128, 128, 128, 255, 255, 255, 255}, true},
+        {"white RGBA", GL_RGBA, {255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255}, true},
+        // A transparent texel premultiplies to zero whatever its colour.
+        {"coloured where transparent",
+         GL_RGBA,
+         {9, 80, 0, 0, 255, 255, 255, 1, 255, 255, 255, 7},
+         true},
+        // With an alpha of 1 every colour from 128 up premultiplies to 1; 127 gives 0.
+        {"nearly white where faint",
+         GL_RGBA,
+         {128, 200, 255, 1, 255, 255, 255, 9, 0, 0, 0, 0},
+         true},
+        {"faint and dark", GL_RGBA, {127, 255, 255, 1, 255, 255, 255, 9, 0, 0, 0, 0}, false},
         {"one texel off white",
          GL_RGBA,
-         {0, 0, 0, 0, 128, 127, 128, 128, 255, 255, 255, 255},
+         {0, 0, 0, 0, 255, 254, 255, 128, 255, 255, 255, 255},
          false},
         {"opaque grey", GL_RGBA, {90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255}, false},
-        {"white grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 77, 77, 255, 255}, true},
-        {"grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 76, 77, 255, 255}, false},
+        {"white grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 255, 77, 255, 255}, true},
+        {"grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 250, 77, 255, 255}, false},
         {"RGB", GL_RGB, {255, 255, 255, 255, 255, 255, 255, 255, 255}, false},
         {"grey", GL_LUMINANCE, {255, 255, 255}, false},
     };
