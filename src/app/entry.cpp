@@ -225,8 +225,8 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    // The first frame's pictures decode on a worker while SDL connects and the window and its
-    // GL context open, which take about as long.
+    // The first frame's pictures decode on a worker, and another loads the GL driver (the
+    // largest part of opening the first video mode), while SDL connects to the display.
     if (!headless)
         Resources::DecodeAhead(setup.screens.firstImages);
     StartSdl();
