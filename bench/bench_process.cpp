@@ -1,6 +1,7 @@
 // Benchmarks of the whole program, started as a player starts it (with the frame limiter on):
 // the time from launch to the first drawn frame, and the CPU time it burns per second of wall
-// time while it sits on the title screen and while level 1 plays untouched.
+// time while it sits on the title screen and while level 1 plays untouched; and the same
+// start-up clock on the SFML yardstick.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,10 +29,12 @@ long long MonotonicNs()
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// Starts the program with the probe preloaded and waits for it; the probe ends it and writes
-// its figures as "name value" pairs. Returns false (with a message) when that fails.
-bool RunProbed(const std::map<std::string, std::string>& settings,
-               std::map<std::string, double>* figures, std::string* error)
+// Starts a program (argv[0] its path) with the probe preloaded and waits for it; the probe ends
+// it and writes its figures as "name value" pairs. Returns false (with a message) when that
+// fails.
+bool RunProbedProgram(const std::vector<std::string>& command,
+                      const std::map<std::string, std::string>& settings,
+                      std::map<std::string, double>* figures, std::string* error)
 {
     std::string out = vkbench::FolderPath() + "/probe.txt";
     remove(out.c_str());
@@ -53,8 +56,11 @@ bool RunProbed(const std::map<std::string, std::string>& settings,
     std::vector<std::string> entries; // of "name=value", backing envp
     for (const auto& e : env)
         entries.push_back(e.first + "=" + e.second);
-    std::string folder = vkbench::FolderPath();
-    char* argv[] = {const_cast<char*>(VK_PROGRAM), const_cast<char*>("-c"), &folder[0], nullptr};
+    std::vector<std::string> words = command; // backing argv
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
 
     // The clock starts here; what follows up to the launch takes microseconds.
     entries.push_back("VK_PROBE_LAUNCH=" + std::to_string(MonotonicNs()));
@@ -63,9 +69,9 @@ bool RunProbed(const std::map<std::string, std::string>& settings,
         envp.push_back(&e[0]);
     envp.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, VK_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0)
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
     {
-        *error = "cannot start " VK_PROGRAM;
+        *error = "cannot start " + command[0];
         return false;
     }
     int status = 0;
@@ -84,6 +90,13 @@ bool RunProbed(const std::map<std::string, std::string>& settings,
     return true;
 }
 
+// RunProbedProgram on the game, pointed at the benchmarks' per-user folder.
+bool RunProbed(const std::map<std::string, std::string>& settings,
+               std::map<std::string, double>* figures, std::string* error)
+{
+    return RunProbedProgram({VK_PROGRAM, "-c", vkbench::FolderPath()}, settings, figures, error);
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
     vkbench::Env(); // the per-user folder the program is pointed at
@@ -100,6 +113,31 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+#ifdef VK_SFML_STARTUP
+// The same clock on the least SFML program that shows the game's font page: the yardstick the
+// game's start-up is set against (scripts/bench-reference.sh prints the ratio).
+void BM_SfmlStartupToFirstFrame(benchmark::State& state)
+{
+    vkbench::Env();
+    for (auto _ : state)
+    {
+        std::map<std::string, double> figures;
+        std::string error;
+        if (!RunProbedProgram({VK_SFML_STARTUP, VK_STARTUP_PICTURE}, {{"VK_PROBE_MODE", "startup"}},
+                              &figures, &error))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(figures["first_frame_ns"] / 1e9);
+    }
+}
+BENCHMARK(BM_SfmlStartupToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 // The time column is the measurement window; the counters give the CPU use.
 void BM_IdleCpu(benchmark::State& state, bool play)

@@ -1,5 +1,6 @@
-/* A probe preloaded into the real program by the benchmarks: it wraps SDL_GL_SwapBuffers to
- * time the way to the first drawn frame, or to measure the CPU time the whole process (every
+/* A probe preloaded into the real program by the benchmarks: it wraps SDL_GL_SwapBuffers (and
+ * glXSwapBuffers, for the SFML start-up yardstick, which draws without SDL) to time the way to
+ * the first drawn frame, or to measure the CPU time the whole process (every
  * thread) uses per second of wall time, on the title screen or in play, and then ends the
  * process. Settings come from the environment:
  *   VK_PROBE_OUT      file that receives one line of "name value" pairs (required)
@@ -53,28 +54,33 @@ static void Finish(const char* line)
 
 static void PressReturn(void)
 {
+    /* Found at run time: the probe links no SDL, so that preloading it adds no library to a
+     * program without SDL. Only the game (which has SDL) is asked to press keys. */
+    int (*push)(SDL_Event*) = (int (*)(SDL_Event*))dlsym(RTLD_DEFAULT, "SDL_PushEvent");
+    if (push == NULL)
+        return;
     SDL_Event event;
     memset(&event, 0, sizeof(event));
     event.type = SDL_KEYDOWN;
     event.key.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&event);
+    push(&event);
     event.type = SDL_KEYUP;
     event.key.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
+    push(&event);
 }
 
-void SDL_GL_SwapBuffers(void)
+/* Set while SDL_GL_SwapBuffers runs: a glXSwapBuffers inside it is the same frame. */
+static int sInSdlSwap = 0;
+
+/* One frame was shown. */
+static void Swapped(void)
 {
-    static void (*real)(void) = NULL;
     static long frames = 0;
     static long long windowStart = 0, cpuStart = 0, lastSwap = 0, longest = 0;
     static long windowFrames = 0;
-    if (real == NULL)
-        real = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
-    real();
     frames++;
 
     const char* mode = getenv("VK_PROBE_MODE");
@@ -110,4 +116,26 @@ void SDL_GL_SwapBuffers(void)
                  longest);
         Finish(line);
     }
+}
+
+void SDL_GL_SwapBuffers(void)
+{
+    static void (*real)(void) = NULL;
+    if (real == NULL)
+        real = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    sInSdlSwap = 1;
+    real();
+    sInSdlSwap = 0;
+    Swapped();
+}
+
+/* The GLX types are left out (Display* and GLXDrawable, an XID), so that no GL header is needed. */
+void glXSwapBuffers(void* display, unsigned long drawable)
+{
+    static void (*real)(void*, unsigned long) = NULL;
+    if (real == NULL)
+        real = (void (*)(void*, unsigned long))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    real(display, drawable);
+    if (!sInSdlSwap)
+        Swapped();
 }

@@ -7,7 +7,9 @@
 # the bottom layers kept and copied with one blit, the rest merged into a few vertex arrays).
 # Each round runs the game's benchmark and then both references, so that the machine's load
 # falls on all alike; each line gives one round's figures and both ratios, and the last line of
-# each block the median ratios.
+# each block the median ratios. The start-up block sets the game's time from launch to the first
+# drawn frame against the least SFML program that opens a window and shows the game's font page
+# (vk_sfml_startup, timed by the same probe through vk_bench).
 # VK_BENCH_DUMPER=<vk_bench> dumps the scenes with another build's benchmark program (to measure
 # a build that cannot dump, such as an older one, against the same scenes).
 # VK_BENCH_FIRST_CORE=K (default 0) pins to processors K and K+1 instead of 0 and 1;
@@ -80,4 +82,16 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
   done
   printf "level 1 playing, limited: median game/naive %s, game/strong %s\n" \
     "$(printf '%s\n' "${ratios[@]}" | median)" "$(printf '%s\n' "${strongRatios[@]}" | median)"
+  ratios=()
+  for round in $(seq 1 "$rounds"); do
+    game=$(game_figure "^BM_StartupToFirstFrame/" real_time)
+    ref=$(game_figure "^BM_SfmlStartupToFirstFrame/" real_time || true)
+    [ -n "$ref" ] || { echo "start-up: vk_bench was built without vk_sfml_startup" >&2; break; }
+    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    ratios+=("$ratio")
+    printf "start-up to the first frame, round %d: game %6.1f ms, minimal SFML %6.1f ms, game/SFML %s\n" \
+      "$round" "$game" "$ref" "$ratio"
+  done
+  [ ${#ratios[@]} -eq 0 ] ||
+    printf "start-up to the first frame: median game/SFML %s\n" "$(printf '%s\n' "${ratios[@]}" | median)"
 done

@@ -6,7 +6,8 @@
 #   scripts/bench.sh --reference [rounds]  the game against the SFML reference renderer on the
 #                                          same scenes, interleaved, on two processors and on
 #                                          all; prints the game/reference ratios against its naive
-#                                          and its strong form (3 rounds)
+#                                          and its strong form, and the start-up against a minimal
+#                                          SFML program (3 rounds)
 # VK_BENCH_CORES=N (default 2) models a modest machine: the benchmarks, the program they start
 # and the software rasteriser's threads all run on the first N processors; "all" uses them all.
 # Wall times on a shared machine are noisy; the instruction counts are not.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/prctl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/commandline.h"
@@ -225,6 +226,14 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // The first frame's pictures decode on a worker, and another loads the GL driver (the
+    // largest part of opening the first video mode), while SDL connects to the display.
+    std::thread driver;
+    if (!headless)
+    {
+        Resources::DecodeAhead(setup.screens.firstImages);
+        driver = std::thread(window_PreloadGlDriver);
+    }
     StartSdl();
 
     sSystem = new System();
@@ -247,6 +256,7 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         sWindow = window_FromOptions("Vaultkeep", size);
         sWindow->Initialize();
         size = sWindow->GetSize();
+        driver.join();
     }
     sSystem->SurfaceCreated();
     sSystem->SurfaceChanged(size.width, size.height);
@@ -284,9 +294,12 @@ int entry_Main(const CommandLine& line, const RunSetup& setup)
         sSystem->DrawFrame();
         glDisable(GL_MULTISAMPLE);
         CheckGlErrorAndSwap();
+        if (frame == 1)
+            Resources::DropDecodedAhead();
         frameratelimiter_stop();
         frameratelimiter_limit_rate();
     }
+    Resources::DropDecodedAhead();
     if (setup.hooks != nullptr)
         setup.hooks->Finished(sSystem, frame);
     if (setup.recorder != nullptr)

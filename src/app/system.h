@@ -5,6 +5,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "render/resources.h"
@@ -22,6 +23,10 @@ struct ScreenMakers
 {
     ScreenMaker level = nullptr; // made first: its constructor loads textures and starts the music
     ScreenMaker title = nullptr; // made second; the first state to become current
+    // The pictures the two screens load before the first frame, in the order they load them:
+    // the program decodes them ahead while its window opens. Optional; a name left out is only
+    // decoded later.
+    std::vector<std::string> firstImages;
 };
 
 // One queued pointer event.

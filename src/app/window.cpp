@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
 
 #include "app/present.h"
 #include "app/system.h"
@@ -255,6 +258,33 @@ void window_SaveToOptions(const Window* window)
     }
     if (changed)
         Options.Save();
+}
+
+void window_PreloadGlDriver()
+{
+    // The library SDL opens for its GL context, with the flags it uses.
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    if (gl == nullptr)
+        return;
+    // Mesa keeps its drivers in "dri" beside the GL library unless told otherwise. The software
+    // rasteriser's file is also the hardware drivers' of the same build (hard links to one
+    // library), so loading it once loads what a hardware driver uses too. Mesa's loader opens
+    // it with these flags and finds it already in place.
+    std::string folder;
+    const char* given = getenv("LIBGL_DRIVERS_PATH");
+    link_map* map = nullptr;
+    if (given != nullptr && given[0] != 0)
+    {
+        folder = given;
+        folder = folder.substr(0, folder.find(':'));
+    }
+    else if (dlinfo(gl, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)
+    {
+        folder = map->l_name;
+        folder = folder.substr(0, folder.rfind('/') + 1) + "dri";
+    }
+    if (!folder.empty())
+        dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
 }
 
 Window* window_Active()

@@ -82,6 +82,10 @@ Window* window_FromOptions(std::string caption, Size picture); // owned by the c
 // At shutdown: writes the window's full-screen state and its resized windowed size to the
 // Video section and saves the options, when either changed during the run.
 void window_SaveToOptions(const Window* window);
+// Loads the GL library and the Mesa driver file that the first video mode will open, so that
+// a thread can do that work while the main thread connects to the display; the driver is
+// left loaded for the context to find. Does nothing where there is no such file.
+void window_PreloadGlDriver();
 // The window window_FromOptions made (the program's), or null: headless runs have none, and
 // in-process tests make their own windows, which the options screen leaves alone.
 Window* window_Active();

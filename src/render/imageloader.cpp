@@ -57,10 +57,16 @@ void ReadWithPrefix(png_structp png, png_bytep out, png_size_t length)
         png_error(png, "Read Error");
 }
 
+// Set on a thread that decodes ahead (imageloader_LoadPngQuietly): its failures are decoded
+// again, and reported, where the picture is wanted.
+thread_local bool sQuiet = false;
+
 // libpng reports errors here and expects no return: the jump lands in imageloader_load_png.
 void OnPngError(png_structp png, png_const_charp message)
 {
     DecodeState* state = static_cast<DecodeState*>(png_get_error_ptr(png));
+    if (sQuiet)
+        png_longjmp(png, 1); // reported by the decode that follows in the open
     if (state->lastWarning[0] != '\0')
         Platform::LogError("PNG decoding failed: %s (%s)", message, state->lastWarning);
     else
@@ -138,9 +144,10 @@ bool Decode(DecodeState* state)
     size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
     if (png_get_rowbytes(png, info) != rowBytes)
     {
-        Platform::LogError("PNG decoding failed: unexpected row layout (%u bytes for %u pixels)",
-                           static_cast<unsigned>(png_get_rowbytes(png, info)),
-                           static_cast<unsigned>(width));
+        if (!sQuiet)
+            Platform::LogError(
+                "PNG decoding failed: unexpected row layout (%u bytes for %u pixels)",
+                static_cast<unsigned>(png_get_rowbytes(png, info)), static_cast<unsigned>(width));
         return false;
     }
 
@@ -233,6 +240,14 @@ ImageData* imageloader_load_png(FILE* file)
     if (png_sig_cmp(signature, 0, sizeof(signature)) != 0)
         return nullptr;
     return DecodeAfterSignature(file, nullptr, 0);
+}
+
+ImageData* imageloader_LoadPngQuietly(FILE* file)
+{
+    sQuiet = true;
+    ImageData* image = imageloader_load_png(file);
+    sQuiet = false;
+    return image;
 }
 
 bool imageloader_ReadHeader(FILE* file, ImageHeader* header)

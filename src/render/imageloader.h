@@ -14,6 +14,9 @@ struct ImageData
 
 // Decodes a PNG from an open file (not closed); null when it is not a PNG or fails to decode.
 ImageData* imageloader_load_png(FILE* file);
+// As imageloader_load_png, but nothing is logged when it fails: for decoding ahead on another
+// thread, where a failure is decoded again (and reported) by the thread that wants the picture.
+ImageData* imageloader_LoadPngQuietly(FILE* file);
 // The 16 x 16 RGB placeholder: red diagonals and centre lines on dark grey.
 ImageData* imageloader_create_placeholder();
 // Whether the picture holds 8-bit RGBA pixels (internalFormat GL_RGBA); false for null. For

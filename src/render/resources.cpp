@@ -3,9 +3,12 @@
 #include "render/resources.h"
 
 #include <GL/gl.h>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 #include "audio/sound.h"
 #include "core/platform.h"
@@ -13,6 +16,36 @@
 #include "render/gprogram.h"
 
 Resources* Resources::I = nullptr;
+
+bool resources_IntensityOf(const ImageData* image, std::vector<unsigned char>* intensity)
+{
+    intensity->clear();
+    int channels = image->internalFormat == GL_RGBA              ? 4
+                   : image->internalFormat == GL_LUMINANCE_ALPHA ? 2
+                                                                 : 0;
+    if (channels == 0)
+        return false;
+    size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    intensity->resize(count);
+    const unsigned char* p = image->pixels;
+    unsigned char* out = intensity->data();
+    for (size_t i = 0; i < count; i++, p += channels)
+    {
+        // Premultiplied as the upload does it, every colour channel must come out as the alpha.
+        unsigned int alpha = p[channels - 1];
+        unsigned int scale = alpha + 1u;
+        bool white = ((scale * p[0]) >> 8) == alpha;
+        if (channels == 4)
+            white = white && ((scale * p[1]) >> 8) == alpha && ((scale * p[2]) >> 8) == alpha;
+        if (!white)
+        {
+            intensity->clear();
+            return false;
+        }
+        out[i] = static_cast<unsigned char>(alpha);
+    }
+    return true;
+}
 
 namespace
 {
@@ -74,6 +107,74 @@ void Resources::AdoptCache(ResourceCache* cache)
 
 namespace
 {
+// Pictures decoded on a worker thread while the window opens; each is handed to the first
+// LoadImage of its name. Allocated by DecodeAhead and freed only by DropDecodedAhead, so that a
+// process that exits before then never destroys a lock the worker still holds.
+struct DecodedAhead
+{
+    std::mutex mutex;
+    std::condition_variable decodedOne;
+    std::vector<std::string> names; // in decoding order
+    std::vector<ImageData*> images; // by index into names; null once taken, or when it failed
+    std::vector<std::vector<unsigned char>> intensities; // resources_IntensityOf each picture
+    std::vector<bool> taken;                             // by index into names
+    size_t decoded = 0;                                  // names[0 .. decoded) are done
+    std::thread worker;
+};
+DecodedAhead* sAhead = nullptr;
+
+void UploadImage(Texture* texture, ImageData* image, const std::vector<unsigned char>* known,
+                 bool premultiplyImage);
+
+void DecodeAheadWorker(DecodedAhead* ahead)
+{
+    // The folders LoadImage looks in, without making the per-user folder (a new one holds
+    // nothing) and without logging: a picture that fails here is decoded again by LoadImage,
+    // which reports it as it always has.
+    std::vector<std::string> folders = Platform::DataFolders(false);
+    for (size_t i = 0; i < ahead->names.size(); i++)
+    {
+        FILE* file = Platform::OpenFromFolders(folders, ahead->names[i].c_str());
+        ImageData* image = nullptr;
+        std::vector<unsigned char> intensity;
+        if (file != nullptr)
+        {
+            image = imageloader_LoadPngQuietly(file);
+            fclose(file);
+        }
+        if (image != nullptr)
+            resources_IntensityOf(image, &intensity);
+        std::lock_guard<std::mutex> hold(ahead->mutex);
+        ahead->images[i] = image;
+        ahead->intensities[i].swap(intensity);
+        ahead->decoded = i + 1;
+        ahead->decodedOne.notify_all();
+    }
+}
+
+// The picture decoded ahead under this name, once, waiting for the worker to reach it; null when
+// the name was not asked for, was taken already, or failed to decode. intensity, when not null,
+// receives what resources_IntensityOf gave for it.
+ImageData* TakeDecodedAhead(const char* name, std::vector<unsigned char>* intensity)
+{
+    if (sAhead == nullptr)
+        return nullptr;
+    std::unique_lock<std::mutex> hold(sAhead->mutex);
+    for (size_t i = 0; i < sAhead->names.size(); i++)
+    {
+        if (sAhead->taken[i] || sAhead->names[i] != name)
+            continue;
+        sAhead->decodedOne.wait(hold, [i] { return sAhead->decoded > i; });
+        sAhead->taken[i] = true;
+        ImageData* image = sAhead->images[i];
+        sAhead->images[i] = nullptr;
+        if (intensity != nullptr)
+            intensity->swap(sAhead->intensities[i]);
+        return image;
+    }
+    return nullptr;
+}
+
 // places: the folders the file was looked for in, for the message when none held it.
 // maxSide: the most pixels on a side the header may claim, or 0 for the decoder's own limit.
 ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::string>& places,
@@ -98,8 +199,35 @@ ImageData* DecodeImage(FILE* file, const char* name, const std::vector<std::stri
 }
 } // namespace
 
+void Resources::DecodeAhead(const std::vector<std::string>& names)
+{
+    DropDecodedAhead();
+    if (names.empty())
+        return;
+    sAhead = new DecodedAhead();
+    sAhead->names = names;
+    sAhead->images.assign(names.size(), nullptr);
+    sAhead->taken.assign(names.size(), false);
+    sAhead->intensities.resize(names.size());
+    sAhead->worker = std::thread(DecodeAheadWorker, sAhead);
+}
+
+void Resources::DropDecodedAhead()
+{
+    if (sAhead == nullptr)
+        return;
+    sAhead->worker.join();
+    for (ImageData* image : sAhead->images)
+        imageloader_destroy(image);
+    delete sAhead;
+    sAhead = nullptr;
+}
+
 ImageData* Resources::LoadImage(const char* name)
 {
+    ImageData* ahead = TakeDecodedAhead(name, nullptr);
+    if (ahead != nullptr)
+        return ahead;
     return DecodeImage(Platform::OpenResource(name), name, Platform::DataFolders(false));
 }
 
@@ -128,8 +256,13 @@ TexRef Resources::LoadTexture(const char* name, unsigned int wrap, unsigned int 
         return TexRef(found->second.first);
 
     Texture* texture = NewTexture(name, wrap, filter);
-    ImageData* image = LoadImage(name);
-    LoadTexture(texture, image);
+    std::vector<unsigned char> intensity;
+    ImageData* image = TakeDecodedAhead(name, &intensity);
+    // The picture is not read after the upload: an intensity upload need not premultiply it.
+    if (image != nullptr)
+        UploadImage(texture, image, &intensity, false);
+    else
+        UploadImage(texture, image = LoadImage(name), nullptr, false);
     imageloader_destroy(image);
     mTextures[name] = std::make_pair(texture, 0);
     return TexRef(texture);
@@ -147,7 +280,13 @@ Texture* Resources::NewTexture(const char* name, unsigned int wrap, unsigned int
     return texture;
 }
 
-void Resources::LoadTexture(Texture* texture, ImageData* image)
+namespace
+{
+// Creates the record's GL texture from the picture. known: resources_IntensityOf for this
+// picture when the caller has it already, else null. premultiplyImage: premultiply the picture
+// in place even when the upload does not need it, for a caller that reads it afterwards.
+void UploadImage(Texture* texture, ImageData* image, const std::vector<unsigned char>* known,
+                 bool premultiplyImage)
 {
     // An image this GL cannot hold would make glTexImage2D fail, and the frame loop ends the
     // process on any GL error; the placeholder stands in for it instead.
@@ -162,6 +301,7 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
                            image->height, maxSize);
         placeholder = imageloader_create_placeholder();
         image = placeholder;
+        known = nullptr; // it was the other picture's
     }
     static unsigned long uploads = 0;
     texture->upload = ++uploads;
@@ -173,12 +313,33 @@ void Resources::LoadTexture(Texture* texture, ImageData* image)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texture->wrap));
     texture->width = image->width;
     texture->height = image->height;
-    PremultiplyAlpha(image);
+    std::vector<unsigned char> own;
+    if (known == nullptr)
+        resources_IntensityOf(image, &own);
+    const std::vector<unsigned char>& intensity = known != nullptr ? *known : own;
+    if (premultiplyImage || intensity.empty())
+        PremultiplyAlpha(image);
     // Rows of 1, 2 or 3 bytes per pixel are not 4-byte aligned in general.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
-                 image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    if (!intensity.empty())
+    {
+        // A white picture (the distance-field font page) is one channel repeated: an intensity
+        // texture samples as the same four values from a quarter of the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_INTENSITY8, image->width, image->height, 0, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, intensity.data());
+    }
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(image->internalFormat), image->width,
+                     image->height, 0, image->internalFormat, GL_UNSIGNED_BYTE, image->pixels);
+    }
     imageloader_destroy(placeholder);
+}
+} // namespace
+
+void Resources::LoadTexture(Texture* texture, ImageData* image)
+{
+    UploadImage(texture, image, nullptr, true);
 }
 
 Texture* Resources::AcquireTextureAndImage(const char* name, unsigned int wrap, unsigned int filter,

@@ -27,6 +27,12 @@ struct Texture
     unsigned long upload = 0; // different for every upload of any texture: a key for caches
 };
 
+// Whether premultiplying an RGBA or grey-and-alpha picture (as the upload does) leaves every
+// colour channel equal to its alpha, as it does for a white picture; if so its alpha values, one
+// byte a pixel, in *intensity (emptied otherwise). Such a picture is uploaded as an intensity
+// texture, which samples as the same four values.
+bool resources_IntensityOf(const ImageData* image, std::vector<unsigned char>* intensity);
+
 // A counted handle on a cached texture.
 class TexRef
 {
@@ -88,6 +94,14 @@ public:
     // referenced, deletes the sound system.
     ~Resources();
 
+    // Starts decoding the named pictures on a worker thread, in this order (the order the first
+    // frame loads them), so that the decoding overlaps the opening of the window; the first
+    // LoadImage of each name takes its picture, waiting for it if need be. A picture that fails
+    // there is decoded again by LoadImage, which reports it as usual. Drops an earlier batch.
+    static void DecodeAhead(const std::vector<std::string>& names);
+    // Waits for the worker and frees what nobody took; the program calls it after its first
+    // frame, so that later loads read the files as they are then.
+    static void DropDecodedAhead();
     // Decoded image or the placeholder (logged), never null; the caller destroys it.
     static ImageData* LoadImage(const char* name);
     // As LoadImage, from the shipped data only (Platform::OpenShippedResource): what a loader

@@ -22,5 +22,9 @@ ScreenMakers screens_Makers()
     ScreenMakers makers;
     makers.level = MakeLevelScreen;
     makers.title = MakeTitleScreen;
+    // What GameState's and IntroState's constructors load, in their order: the level's tiles and
+    // floor, the font page, the particles, and the buttons' face and backing.
+    makers.firstImages = {"tiles.png",    "background.png", "stardos_stencil_bold_314.png",
+                          "particle.png", "button.png",     "metaltile.png"};
     return makers;
 }

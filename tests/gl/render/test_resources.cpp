@@ -367,6 +367,132 @@ TEST_F(GlTest, UploadPremultipliesAlphaInPlace)
     EXPECT_EQ(TextureBytes(*t), (std::vector<uint8_t>{100, 50, 25, 127}));
 }
 
+TEST_F(GlTest, PicturesDecodedAheadAreTakenOnceAndFailuresReportAsWithout)
+{
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
+    std::string whole = SolidPng(8, 8, 200, 100, 50, 255);
+    files.Write("good.png", whole);
+    files.Write("cut.png", whole.substr(0, whole.size() / 2));
+    const char* failing[] = {"cut.png", "missing.png"};
+
+    // What the plain decode says of the failing ones.
+    std::vector<std::string> plainLogs;
+    for (const char* name : failing)
+    {
+        testing::internal::CaptureStderr();
+        imageloader_destroy(Resources::LoadImage(name));
+        plainLogs.push_back(testing::internal::GetCapturedStderr());
+        EXPECT_THAT(plainLogs.back(), HasSubstr("using placeholder"));
+    }
+
+    testing::internal::CaptureStderr();
+    Resources::DecodeAhead({"good.png", "cut.png", "missing.png"});
+    ImageData* good = Resources::LoadImage("good.png");
+    std::vector<std::string> aheadLogs;
+    aheadLogs.push_back(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(aheadLogs.back(), ""); // the worker says nothing
+    ASSERT_EQ(good->width, 8);
+    EXPECT_EQ(std::vector<uint8_t>(good->pixels, good->pixels + 4),
+              (std::vector<uint8_t>{200, 100, 50, 255}));
+    imageloader_destroy(good);
+    aheadLogs.clear();
+    for (const char* name : failing)
+    {
+        testing::internal::CaptureStderr();
+        ImageData* image = Resources::LoadImage(name);
+        aheadLogs.push_back(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(image->width, 16); // the placeholder
+        imageloader_destroy(image);
+    }
+    EXPECT_EQ(aheadLogs, plainLogs);
+
+    // Taken once: the next load reads the file as it is now.
+    files.Write("good.png", SolidPng(8, 8, 1, 2, 3, 255));
+    ImageData* again = Resources::LoadImage("good.png");
+    EXPECT_EQ(again->pixels[0], 1);
+    imageloader_destroy(again);
+
+    // Dropped before it is taken: the load decodes the file itself.
+    Resources::DecodeAhead({"good.png"});
+    Resources::DropDecodedAhead();
+    files.Write("good.png", SolidPng(8, 8, 9, 2, 3, 255));
+    ImageData* dropped = Resources::LoadImage("good.png");
+    EXPECT_EQ(dropped->pixels[0], 9);
+    imageloader_destroy(dropped);
+    Resources::DropDecodedAhead(); // none: nothing to do
+}
+
+TEST_F(GlTest, WhitePicturesAreHeldAsOneIntensityChannel)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned int format;
+        std::vector<uint8_t> pixels; // as decoded, before premultiplication
+        bool oneChannel;
+    };
+    const Case cases[] = {
+        {"white RGBA", GL_RGBA, {255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255}, true},
+        // A transparent texel premultiplies to zero whatever its colour.
+        {"coloured where transparent",
+         GL_RGBA,
+         {9, 80, 0, 0, 255, 255, 255, 1, 255, 255, 255, 7},
+         true},
+        // With an alpha of 1 every colour from 128 up premultiplies to 1; 127 gives 0.
+        {"nearly white where faint",
+         GL_RGBA,
+         {128, 200, 255, 1, 255, 255, 255, 9, 0, 0, 0, 0},
+         true},
+        {"faint and dark", GL_RGBA, {127, 255, 255, 1, 255, 255, 255, 9, 0, 0, 0, 0}, false},
+        {"one texel off white",
+         GL_RGBA,
+         {0, 0, 0, 0, 255, 254, 255, 128, 255, 255, 255, 255},
+         false},
+        {"opaque grey", GL_RGBA, {90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255}, false},
+        {"white grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 255, 77, 255, 255}, true},
+        {"grey and alpha", GL_LUMINANCE_ALPHA, {0, 0, 250, 77, 255, 255}, false},
+        {"RGB", GL_RGB, {255, 255, 255, 255, 255, 255, 255, 255, 255}, false},
+        {"grey", GL_LUMINANCE, {255, 255, 255}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImageData image;
+        image.width = 3;
+        image.height = 1;
+        image.internalFormat = c.format;
+        std::vector<uint8_t> pixels = c.pixels;
+        image.pixels = pixels.data();
+        std::vector<unsigned char> intensity = {42};
+        EXPECT_EQ(resources_IntensityOf(&image, &intensity), c.oneChannel);
+        int channels = vktest::BytesPerPixel(c.format);
+        std::vector<unsigned char> alphas;
+        if (c.oneChannel)
+            for (int i = 0; i < 3; i++)
+                alphas.push_back(c.pixels[i * channels + channels - 1]);
+        EXPECT_EQ(intensity, alphas);
+    }
+
+    // From a file: white with alpha is held as intensity and reads back as the alpha in every
+    // channel, which is what the premultiplied RGBA held.
+    vktest::TempDir files;
+    vktest::ConfigFolderScope userFolder(files.Path());
+    files.Write("white.png", SolidPng(2, 2, 255, 255, 255, 100));
+    TexRef t("white.png");
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_INTENSITY8);
+    GLint sizes[4] = {};
+    const GLenum parameters[] = {GL_TEXTURE_INTENSITY_SIZE, GL_TEXTURE_RED_SIZE,
+                                 GL_TEXTURE_LUMINANCE_SIZE, GL_TEXTURE_ALPHA_SIZE};
+    for (int i = 0; i < 4; i++)
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameters[i], &sizes[i]);
+    EXPECT_EQ(sizes[0], 8);
+    EXPECT_EQ(sizes[1] + sizes[2] + sizes[3], 0);
+}
+
 TEST_F(GlTest, ImagesLargerThanGlAllowsUploadThePlaceholder)
 {
     GLint maxSize = 0;

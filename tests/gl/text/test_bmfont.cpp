@@ -329,3 +329,107 @@ TEST_F(BmFontGlDeathTest, ThirdPartyDescriptorsEndWithTheirFormatError)
                          "' failed at src/bmfont:[0-9]+ in BmFont");
     }
 }
+
+namespace
+{
+// The whole window as RGBA bytes.
+std::vector<unsigned char> WindowBytes()
+{
+    std::vector<unsigned char> pixels(1280 * 768 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1280, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Distance-field texts at a tenth of the font size up to magnified, and the same line through
+// the plain colour-texture program (which reads all four channels), on a cleared window.
+std::vector<unsigned char> DrawPageTexts(BmFont* font)
+{
+    vktest::ClearWindow();
+    DfCompiledText df(font);
+    df.SetText("Vaultkeep 0123 &?");
+    const float scales[] = {0.1f, 0.23f, 0.5f, 1.3f};
+    for (int i = 0; i < 4; i++)
+    {
+        df.SetScale(scales[i]);
+        df.SetColor(0.9f, 0.6f, 0.2f, 0.8f);
+        df.Draw(Vector(20.5f + 30 * i, 120.0f + 150 * i));
+    }
+    BmCompiledText plain(font);
+    plain.SetText("Vk");
+    plain.Draw(Vector(700, 700));
+    return WindowBytes();
+}
+} // namespace
+
+TEST_F(BmFontGl, TheShippedPageHeldAsOneChannelDrawsWhatItsRgbaFileDrew)
+{
+    // The shipped font, not the per-user folder's test page.
+    BmFont* font = fontcache_GetBmFont("stardos_stencil_bold_314.fnt");
+    ASSERT_NE(*font->mTexture, nullptr);
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, font->mTexture->id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_INTENSITY8);
+    std::vector<unsigned char> oneChannel = DrawPageTexts(font);
+
+    // The same texture filled as before, with the premultiplied RGBA of the file.
+    ImageData* image = Resources::LoadShippedImage("stardos_stencil_bold_314.png");
+    ASSERT_EQ(image->internalFormat, static_cast<unsigned int>(GL_RGBA));
+    size_t count = static_cast<size_t>(image->width) * image->height;
+    for (unsigned char* p = image->pixels; p < image->pixels + count * 4; p += 4)
+        for (int c = 0; c < 3; c++)
+            p[c] = static_cast<unsigned char>(((p[3] + 1u) * p[c]) >> 8);
+    glBindTexture(GL_TEXTURE_2D, font->mTexture->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image->pixels);
+    imageloader_destroy(image);
+    std::vector<unsigned char> rgba = DrawPageTexts(font);
+
+    EXPECT_FALSE(FindInk(0, 0, 1280, 768).Empty());
+    size_t differing = 0;
+    for (size_t i = 0; i < rgba.size(); i++)
+        differing += rgba[i] != oneChannel[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(BmFontGl, AUserPageInColourKeepsItsColours)
+{
+    // The test page with its 'A' block red: no longer white, so held as RGBA as drawn.
+    std::vector<unsigned char> pixels(64 * 64 * 4, 0);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+        {
+            unsigned char* p = &pixels[(y * 64 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    ASSERT_TRUE(vktest::WriteRgbaPng(mDir.File("red.png"), 64, 64, pixels));
+    mDir.Write("red.fnt", Descriptor(1, "page id=0 file=\"red.png\"\n"));
+    struct Case
+    {
+        const char* font;
+        GLint format;
+        unsigned char green; // of the drawn 'A' block
+    };
+    const Case cases[] = {{"blocks.fnt", GL_INTENSITY8, 255}, {"red.fnt", GL_RGBA, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.font);
+        BmFont* font = fontcache_GetBmFont(c.font);
+        GLint format = 0;
+        glBindTexture(GL_TEXTURE_2D, font->mTexture->id);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, c.format);
+        vktest::ClearWindow();
+        BmCompiledText plain(font);
+        plain.SetText("A");
+        plain.Draw(Vector(100, 200));
+        unsigned char pixel[4] = {};
+        glReadPixels(108, 768 - 192, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], c.green);
+        EXPECT_EQ(pixel[3], 255);
+    }
+}
