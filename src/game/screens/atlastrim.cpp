@@ -1,4 +1,5 @@
-// The boxes of the atlas regions the screens draw, found once per upload of the atlas.
+// The texels of the textures the screens draw from, read back once per upload, and the boxes of
+// their regions found from them.
 #include "game/screens/atlastrim.h"
 
 #include <GL/gl.h>
@@ -55,6 +56,11 @@ bool OnBorder(float coordinate, int size, int* texel)
     return static_cast<float>(*texel) / static_cast<float>(size) == coordinate;
 }
 } // namespace
+
+const std::vector<unsigned char>& atlastrim_Alpha(const Texture* atlas)
+{
+    return Read(atlas).alpha;
+}
 
 TexelBox atlastrim_Box(const Texture* atlas, const TexelBox& region)
 {

@@ -4,6 +4,8 @@
 // as it was, so the cut quad draws the same pixels with fewer fragments.
 #pragma once
 
+#include <vector>
+
 #include "core/mathtypes.h"
 
 struct Texture;
@@ -15,9 +17,13 @@ struct TexelBox
     bool Empty() const { return right <= left || bottom <= top; }
 };
 
+// The texture's alpha, one byte a texel, row by row from the top; read back from GL once per
+// upload of the texture and shared by everything that asks about its texels.
+const std::vector<unsigned char>& atlastrim_Alpha(const Texture* atlas);
+
 // The box of the region's texels with any alpha, grown by one texel on every side and kept
 // inside the region; empty when every texel of the region is transparent. The region must lie
-// inside the atlas. Texels are read back from GL once per upload of the atlas.
+// inside the atlas.
 TexelBox atlastrim_Box(const Texture* atlas, const TexelBox& region);
 
 // Cuts a quad drawn from the atlas to that box, when the cut gives exactly the pixels of the

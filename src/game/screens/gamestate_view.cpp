@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "game/screens/atlastrim.h"
 #include "game/screens/gamestate.h"
 #include "game/screens/leveleffects.h"
 #include "game/world/gameobject.h"
@@ -28,8 +29,8 @@ Quad AtlasRegion(float left, float right, float top, float bottom)
     return Quad(top / 512, left / 512, right / 512, bottom / 512);
 }
 
-// Which of a texture's 16 x 16 cells are opaque in every texel, read back from the texture
-// once per upload (a reload or another texture makes a new upload).
+// Which of a texture's 16 x 16 cells are opaque in every texel, worked out once per upload (a
+// reload or another texture makes a new upload) from the texels the sprite cuts read too.
 const std::array<bool, 256>& OpaqueCells(const Texture* atlas)
 {
     struct Cells
@@ -47,15 +48,12 @@ const std::array<bool, 256>& OpaqueCells(const Texture* atlas)
     int w = atlas->width, h = atlas->height;
     if (w < 16 || h < 16 || w % 16 != 0 || h % 16 != 0)
         return opaque;
-    std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4); // RGBA, row by row
-    glBindTexture(GL_TEXTURE_2D, atlas->id);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<unsigned char>& alpha = atlastrim_Alpha(atlas);
     opaque.fill(true);
     int cw = w / 16, ch = h / 16;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            if (texels[(static_cast<size_t>(w) * y + x) * 4 + 3] != 255)
+            if (alpha[static_cast<size_t>(w) * y + x] != 255)
                 opaque[static_cast<size_t>(16 * (y / ch) + x / cw)] = false;
     return opaque;
 }
