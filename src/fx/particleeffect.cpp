@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/vkassert.h"
 #include "fx/particleprogram.h"
+#include "render/glstate.h"
 #include "render/layercache.h"
 
 namespace
@@ -350,11 +351,13 @@ void ParticleEffect::Draw()
     // centre widened by half a point), so that sparks on both sides of the map do not mark
     // everything between them.
     float margin = std::fabs(static_cast<float>(ToShort(mPointSize))) / 2;
+    Matrix mvp;
+    gl_GetModelViewProjection(&mvp);
     for (int i = 0; i < count; i++)
     {
         float centre[2] = {static_cast<float>(mDrawParticles[i].x),
                            static_cast<float>(mDrawParticles[i].y)};
-        layercache_Touch(centre, 1, 2 * sizeof(float), margin);
+        layercache_TouchThrough(mvp, centre, 1, 2 * sizeof(float), margin);
     }
 
     glBlendFunc(mBlendSrc, mBlendDst);

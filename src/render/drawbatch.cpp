@@ -180,7 +180,7 @@ bool drawbatch_AddTextured(unsigned int texture, const Vector* positions, const 
     Matrix mvp;
     if (!Accept(&mvp))
         return false;
-    layercache_Touch(positions, count, sizeof(Vector), 0);
+    layercache_TouchThrough(mvp, positions, count, sizeof(Vector), 0);
     if (texture != sTexture && sHasTexels)
         drawbatch_Flush();
     sTexture = texture;
@@ -201,7 +201,7 @@ bool drawbatch_AddFilled(const Vector* positions, int count, Color color)
     Matrix mvp;
     if (!Accept(&mvp))
         return false;
-    layercache_Touch(positions, count, sizeof(Vector), 0);
+    layercache_TouchThrough(mvp, positions, count, sizeof(Vector), 0);
     for (int i = 0; i < count; i++)
     {
         BatchVertex v = MakeVertex(positions[i], mvp);
@@ -219,7 +219,7 @@ bool drawbatch_AddShaded(const Vector* positions, const float* colors, int count
     Matrix mvp;
     if (!Accept(&mvp))
         return false;
-    layercache_Touch(positions, count, sizeof(Vector), 0);
+    layercache_TouchThrough(mvp, positions, count, sizeof(Vector), 0);
     for (int i = 0; i < count; i++)
     {
         BatchVertex v = MakeVertex(positions[i], mvp);

@@ -387,6 +387,15 @@ void layercache_Touch(const void* xy, int count, int stride, float margin)
 {
     if (!sTracking || sCapturing || count <= 0 || sAllTouched)
         return;
+    Matrix mvp;
+    gl_GetModelViewProjection(&mvp);
+    layercache_TouchThrough(mvp, xy, count, stride, margin);
+}
+
+void layercache_TouchThrough(const Matrix& mvp, const void* xy, int count, int stride, float margin)
+{
+    if (!sTracking || sCapturing || count <= 0 || sAllTouched)
+        return;
     const char* at = static_cast<const char*>(xy);
     float x0 = HUGE_VALF, y0 = HUGE_VALF, x1 = -HUGE_VALF, y1 = -HUGE_VALF;
     for (int i = 0; i < count; i++, at += stride)
@@ -400,8 +409,6 @@ void layercache_Touch(const void* xy, int count, int stride, float margin)
     }
     // The box's corners in window pixels (GL's, bottom first), through the same matrix the
     // programs use; an orthographic projection keeps the box a box.
-    Matrix mvp;
-    gl_GetModelViewProjection(&mvp);
     const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
     float wx0 = HUGE_VALF, wy0 = HUGE_VALF, wx1 = -HUGE_VALF, wy1 = -HUGE_VALF;
     for (const auto& c : corners)

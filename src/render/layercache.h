@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct Matrix;
+
 // Starts drawing into the kept picture, `width` x `height` pixels (made or resized here); the
 // caller draws as it would into the window and then calls layercache_End. The projection is
 // mirrored until then when the window is drawn into, so only opaque layers whose edges lie on whole
@@ -33,6 +35,9 @@ void layercache_FrameStart(bool cleared);
 // (x, y floats every `stride` bytes) under the current model-view-projection, widened by
 // `margin` pixels. Every drawing helper calls it; it does nothing while no picture is shown.
 void layercache_Touch(const void* xy, int count, int stride, float margin);
+// The same through a model-view-projection the caller has already worked out.
+void layercache_TouchThrough(const Matrix& mvp, const void* xy, int count, int stride,
+                             float margin);
 // What the caller of layercache_BeginHeld does next.
 enum class HeldStep
 {
