@@ -27,18 +27,19 @@ unsigned int BoundTexture()
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     return static_cast<unsigned int>(bound);
 }
-} // namespace
 
-void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
+// Adds the quad to the open batch; false when the batch cannot take it.
+bool BatchQuad(unsigned int texture, const Quad* positions, const Quad* texcoords)
 {
-    if (drawbatch_Active())
-    {
-        Vector p[6], t[6];
-        StripToTriangles(positions->v, p);
-        StripToTriangles(texcoords->v, t);
-        if (drawbatch_AddTextured(BoundTexture(), p, t, 6))
-            return;
-    }
+    Vector p[6], t[6];
+    StripToTriangles(positions->v, p);
+    StripToTriangles(texcoords->v, t);
+    return drawbatch_AddTextured(texture, p, t, 6);
+}
+
+// Draws the quad at once with the bound texture, through the texture program.
+void DrawQuadNow(const Quad* positions, const Quad* texcoords)
+{
     // The setters only record attribute state, so they take the data as it stands.
     layercache_Touch(positions->v, 4, sizeof(Vector), 0);
     gl_TextureProg->VertexPointer(const_cast<Quad*>(positions));
@@ -46,19 +47,21 @@ void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
     gl_TextureProg->Use();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
+} // namespace
+
+void DrawTexturedQuad(const Quad* positions, const Quad* texcoords)
+{
+    if (drawbatch_Active() && BatchQuad(BoundTexture(), positions, texcoords))
+        return;
+    DrawQuadNow(positions, texcoords);
+}
 
 void DrawTexturedQuad(const Texture* texture, const Quad* positions, const Quad* texcoords)
 {
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    if (drawbatch_Active())
-    {
-        Vector p[6], t[6];
-        StripToTriangles(positions->v, p);
-        StripToTriangles(texcoords->v, t);
-        if (drawbatch_AddTextured(texture->id, p, t, 6))
-            return;
-    }
-    DrawTexturedQuad(positions, texcoords);
+    if (drawbatch_Active() && BatchQuad(texture->id, positions, texcoords))
+        return;
+    DrawQuadNow(positions, texcoords);
 }
 
 void DrawTexturedQuad(const Texture* texture, Vector position, Vector size, const Quad* texcoords)
