@@ -22,6 +22,9 @@ for what in 10 100 200 title level1; do
   "${VK_BENCH_DUMPER:-$bench}" "--vk_dump_scene=$what,$scenes/$what.txt" 2>/dev/null
 done
 
+# g / r to two decimals.
+ratio() { awk -v g="$1" -v r="$2" 'BEGIN { printf "%.2f", g / r }'; }
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One figure of the first run of a benchmark, from Google Benchmark's JSON: "real_time" (in the
@@ -48,8 +51,8 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
       game=$(game_figure "^BM_Frame/$units/" real_time)
       ref=$("${pin[@]}" "$reference" --frames 200 "$scenes/$units.txt" | awk '{ print $4 }')
       strong=$("${pin[@]}" "$reference" --strong --frames 200 "$scenes/$units.txt" | awk '{ print $4 }')
-      ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
-      strongRatio=$(awk -v g="$game" -v r="$strong" 'BEGIN { printf "%.2f", g / r }')
+      ratio=$(ratio "$game" "$ref")
+      strongRatio=$(ratio "$game" "$strong")
       ratios+=("$ratio")
       strongRatios+=("$strongRatio")
       printf "busy frame, %3d units, round %d: game %6.2f ms, naive %6.2f ms, strong %6.2f ms, game/naive %s, game/strong %s\n" \
@@ -62,7 +65,7 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
   for round in $(seq 1 "$rounds"); do
     game=$(game_figure "^BM_IdleCpu/title/" cpu_ms_per_s)
     ref=$("${pin[@]}" "$reference" --idle 5 "$scenes/title.txt" | awk '{ print $4 }')
-    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    ratio=$(ratio "$game" "$ref")
     ratios+=("$ratio")
     printf "title, limited, round %d: game %6.1f, reference %6.1f ms of processor time per second, game/reference %s\n" \
       "$round" "$game" "$ref" "$ratio"
@@ -73,8 +76,8 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
     game=$(game_figure "^BM_IdleCpu/playing/" cpu_ms_per_s)
     ref=$("${pin[@]}" "$reference" --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
     strong=$("${pin[@]}" "$reference" --strong --idle 5 "$scenes/level1.txt" | awk '{ print $4 }')
-    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
-    strongRatio=$(awk -v g="$game" -v r="$strong" 'BEGIN { printf "%.2f", g / r }')
+    ratio=$(ratio "$game" "$ref")
+    strongRatio=$(ratio "$game" "$strong")
     ratios+=("$ratio")
     strongRatios+=("$strongRatio")
     printf "level 1 playing, limited, round %d: game %6.1f, naive %6.1f, strong %6.1f ms of processor time per second, game/naive %s, game/strong %s\n" \
@@ -87,7 +90,7 @@ for cores in ${VK_BENCH_SETS:-2 all}; do
     game=$(game_figure "^BM_StartupToFirstFrame/" real_time)
     ref=$(game_figure "^BM_SfmlStartupToFirstFrame/" real_time || true)
     [ -n "$ref" ] || { echo "start-up: vk_bench was built without vk_sfml_startup" >&2; break; }
-    ratio=$(awk -v g="$game" -v r="$ref" 'BEGIN { printf "%.2f", g / r }')
+    ratio=$(ratio "$game" "$ref")
     ratios+=("$ratio")
     printf "start-up to the first frame, round %d: game %6.1f ms, minimal SFML %6.1f ms, game/SFML %s\n" \
       "$round" "$game" "$ref" "$ratio"
